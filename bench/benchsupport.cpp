@@ -73,6 +73,11 @@ bool generateProgramFolder(const QString &folder, int count) {
     return ok;
 }
 
+void must(const kelvane::Status &status) {
+    if (!status)
+        qFatal("benchmark step failed: %s", qPrintable(status.error()));
+}
+
 double medianMicros(int runs, const std::function<void()> &work,
                     const std::function<void()> &setup) {
     std::vector<double> times;

@@ -40,6 +40,8 @@ public:
     QString filterValue() const { return m_filterValue; }
 
     // Visible rows as of the last refresh or filter (and the rows this control added or deleted).
+    // countRows says why a count failed; rowCount() then gives 0.
+    Status countRows(int *count);
     int rowCount();
     bool hasCurrentRow() const { return m_currentKey.has_value() || m_isNew; }
     bool isNewRow() const { return m_isNew; }
@@ -85,6 +87,7 @@ private:
     Status quotedField(const QString &name, QString *column) const;
     Status loadOne(bool last);
     Status fail(const QString &error);
+    Status notOpen() const;
     QSqlQuery &prepared(const QString &sql, Status *status);
 
     struct Snapshot {
@@ -100,6 +103,7 @@ private:
     QString m_filePath;
     QString m_table;
     QString m_connection;
+    QString m_openError;
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case name -> column
 
