@@ -1,5 +1,4 @@
 #include "app/startup.h"
-#include "common/layout.h"
 #include "platform/programfolder.h"
 #include "platform/singleinstance.h"
 
@@ -8,8 +7,7 @@
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
-    kelvane::installFontSubstitutions();
-    QApplication::setFont(kelvane::layoutFont(QStringLiteral("Tahoma"), 9));
+    kelvane::setUpUserInterface();
     kelvane::ProgramFolder::setPath(kelvane::ProgramFolder::resolve(
         QApplication::arguments(), QApplication::applicationDirPath()));
 
