@@ -5,6 +5,7 @@
 
 #include "app/frm1.h"
 #include "app/mainwindowhost.h"
+#include "app/navigation.h"
 #include "data/datacontrolmodel.h"
 #include "data/schema.h"
 #include "scoring/frmklid.h"
@@ -96,7 +97,7 @@ int main(int argc, char **argv) {
 
         // Scoring: the code comes from the input box; every run picks another test-taker.
         constexpr int ScoreRuns = 51;
-        QPointer<FrmkLID> scoring = OpenScoring();
+        QPointer<FrmkLID> scoring = openScoringWindow();
         QApplication::processEvents();
         QPushButton *choose = child<QPushButton>(scoring, "Command1");
         auto chooseNext = [&] {
@@ -162,7 +163,7 @@ int main(int argc, char **argv) {
         const double openOurs = medianMicros(
             OpenRuns,
             [&] {
-                directory = OpenDirectory();
+                directory = openDirectoryWindow();
                 QApplication::processEvents();
             },
             [&] {
