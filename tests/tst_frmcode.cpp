@@ -1,6 +1,8 @@
 #include "app/frm1.h"
 #include "app/mainwindowhost.h"
+#include "app/navigation.h"
 #include "common/layout.h"
+#include "controls.h"
 #include "data/datacontrol.h"
 #include "data/datacontrolmodel.h"
 #include "programfixture.h"
@@ -230,7 +232,7 @@ void TestFrmCode::groupThenFirstNameClearsGroup() {
     choose(box("DataCombo6"), "Reza");
     QVERIFY(m_window->groupText().isEmpty());
     QCOMPARE(gridCodes(), QStringList({"12"}));
-    const DataControl *list = m_window->dataControl("Adodc2");
+    const DataControl *list = dataControlOf(m_window, QStringLiteral("Adodc2"));
     QCOMPARE(list->filterField(), QStringLiteral("FName"));
 }
 
@@ -295,7 +297,7 @@ void TestFrmCode::deleteRemovesBothRowsAndNothingElse() {
     QCOMPARE(gridCodes(), QStringList({"1", "2", "3", "13"}));
     QCOMPARE(m_window->groupText(), QStringLiteral("C")); // the boxes keep their text
     for (const char *name : {"Adodc2", "Adodc3", "Adodc4"})
-        QVERIFY2(!m_window->dataControl(name)->isFiltered(), name);
+        QVERIFY2(!dataControlOf(m_window, QString::fromLatin1(name))->isFiltered(), name);
 }
 
 void TestFrmCode::answeringNoKeepsRowsAndListsAll() {
@@ -338,7 +340,7 @@ void TestFrmCode::deleteRefusals() {
     QCOMPARE(m_dialogs->entries().size(), 1);
     QCOMPARE(m_fixture->count("IDE"), 5);
     QCOMPARE(m_fixture->count("Answer"), 4);
-    QVERIFY(!m_window->dataControl("Adodc3")->isFiltered());
+    QVERIFY(!dataControlOf(m_window, QStringLiteral("Adodc3"))->isFiltered());
     QCOMPARE(codeBox()->text(), code);
 }
 
@@ -418,7 +420,7 @@ void TestFrmCode::closingShowsTheMainWindow() {
     main->setLeaveFlag("1");
     main->hide();
 
-    m_window = OpenDirectory();
+    m_window = openDirectoryWindow();
     QVERIFY(m_window->isVisible());
     QVERIFY(m_window->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(!main->isVisible());

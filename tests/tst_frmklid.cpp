@@ -1,5 +1,6 @@
 #include "app/frm1.h"
 #include "app/mainwindowhost.h"
+#include "app/navigation.h"
 #include "data/datacontrol.h"
 #include "programfixture.h"
 #include "scoring/frmklid.h"
@@ -93,7 +94,9 @@ private:
 void TestFrmkLID::init() {
     m_fixture = new ProgramFixture;
     m_dialogs = new ScriptedDialogs;
-    m_window = new FrmkLID;
+    // Opened as the main window opens it, so closing it goes back the way app/ decides.
+    m_window = openScoringWindow();
+    m_window->hide();
 }
 
 void TestFrmkLID::cleanup() {

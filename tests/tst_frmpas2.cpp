@@ -191,17 +191,19 @@ void TestFrmpas2::opensModallyWithItsLayout() {
     QCOMPARE(grid()->geometry(), twipsRect(1530, 660, 6660, 8205));
     QVERIFY(!grid()->isVisible());
     QCOMPARE(m_window->findChild<QFrame *>(QStringLiteral("Frame3"))->geometry(),
-             twipsRect(105, -135, 9600, 930));
+             twipsRect(105, 0, 9600, 645));
     auto *instructions = m_window->findChild<QLabel *>(QStringLiteral("SkinLabel1"));
     QCOMPARE(instructions->parentWidget()->objectName(), QStringLiteral("Frame3"));
-    QCOMPARE(instructions->geometry(), twipsRect(90, 120, 9510, 810));
+    // Between the window's top and the grid, not reaching under either.
+    QCOMPARE(instructions->geometry(), twipsRect(90, 15, 9510, 630));
     QCOMPARE(instructions->text(), Instructions);
     QVERIFY(instructions->isVisible());
 
     QLineEdit *name = edit(QStringLiteral("Text10"));
     QCOMPARE(name->geometry(), twipsRect(1005, 8910, 2235, 465));
-    QVERIFY(!name->isEnabled());
+    // Shown, never edited or entered; enabled so a long name shows whole as its tooltip.
     QVERIFY(name->isReadOnly());
+    QCOMPARE(name->focusPolicy(), Qt::NoFocus);
     QVERIFY(!name->hasFrame());
     QCOMPARE(name->font().family(), QStringLiteral("B Nazanin"));
     QLineEdit *code = edit(QStringLiteral("Text4"));
@@ -255,7 +257,8 @@ void TestFrmpas2::gridGeometry() {
     open();
     QLineEdit *answer = box(n);
     QCOMPARE(answer->parentWidget(), grid());
-    QCOMPARE(answer->geometry(), twipsRect(left, top, 465, 375));
+    // A pixel apart from the next box and from the number.
+    QCOMPARE(answer->geometry(), twipsRect(left, top, 465, 345));
     QCOMPARE(answer->maxLength(), 1);
     QCOMPARE(answer->alignment() & Qt::AlignHorizontal_Mask, Qt::Alignment(Qt::AlignHCenter));
     QCOMPARE(answer->font().family(), QStringLiteral("MS Sans Serif"));
@@ -265,7 +268,7 @@ void TestFrmpas2::gridGeometry() {
     auto *label = m_window->findChild<QLabel *>(QStringLiteral("SkinLbl1(%1)").arg(n));
     QVERIFY(label);
     QCOMPARE(label->parentWidget(), grid());
-    QCOMPARE(label->geometry(), twipsRect(left - 405, top, 420, 330));
+    QCOMPARE(label->geometry(), twipsRect(left - 405, top, 390, 330));
     QCOMPARE(label->text(), QString::number(n));
 }
 

@@ -1,5 +1,6 @@
 #include "testing/frmtest.h"
 
+#include "controls.h"
 #include "data/datacontrol.h"
 #include "programfixture.h"
 #include "scripteddialogs.h"
@@ -125,7 +126,7 @@ void TestFrmTest::verifyShown(int question) {
     const QString number = QString::number(question);
     QCOMPARE(shownQuestion(), number);
     QCOMPARE(child<QLabel>(QStringLiteral("SkinLbl5"))->text(), statement(question));
-    const QString current = form()->dataControl(QStringLiteral("Adodc2"))->field(number);
+    const QString current = dataControlOf(form(), QStringLiteral("Adodc2"))->field(number);
     QCOMPARE(box(QStringLiteral("Text12"))->text(), current);
     QCOMPARE(checkedOption(), current.isEmpty() ? 0 : current.toInt());
 }

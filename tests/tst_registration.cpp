@@ -2,6 +2,7 @@
 #include "app/registrationpanel.h"
 #include "common/jalalidate.h"
 #include "common/layout.h"
+#include "common/textnumber.h"
 #include "programfixture.h"
 #include "scripteddialogs.h"
 
@@ -460,11 +461,13 @@ void TestRegistration::oddTextIsStoredAndFoundExactly() {
     clickSave();
 
     QVERIFY(m_dialogs->entries().isEmpty());
-    QCOMPARE(stored(QStringLiteral("Code"), text), text);
-    QCOMPARE(stored(QStringLiteral("FName"), text), text);
-    QCOMPARE(stored(QStringLiteral("LName"), text), text);
-    QCOMPARE(stored(QStringLiteral("Tahsil"), text), text);
-    QCOMPARE(m_fixture->answers(text).size(), 80);
+    // The code takes the digits as ASCII, so "۱۲" is found as "12"; the names keep them.
+    const QString code = asciiDigits(text);
+    QCOMPARE(stored(QStringLiteral("Code"), code), code);
+    QCOMPARE(stored(QStringLiteral("FName"), code), text);
+    QCOMPARE(stored(QStringLiteral("LName"), code), text);
+    QCOMPARE(stored(QStringLiteral("Tahsil"), code), text);
+    QCOMPARE(m_fixture->answers(code).size(), 80);
 
     // A code like it but not the same is not in the way; the same one is.
     clickOpen();
