@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -65,37 +66,61 @@ void SingleInstance::release() {
 
 #else
 
+namespace {
+// The lock is on the file the path names now: a copy that ended removed the file it held, and a
+// lock on that removed file would keep nobody out.
+bool stillNamed(int descriptor, const QByteArray &path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(descriptor, &opened) == 0 && ::stat(path.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+} // namespace
+
 bool SingleInstance::acquire() {
     if (m_held)
         return true;
     const QByteArray path = QFile::encodeName(m_path);
-    int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (descriptor < 0) // another user's file, say: a lock needs only an open descriptor
-        descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return true; // no lock can be taken, and none can be proved held
-    int result;
-    do {
-        result = ::flock(descriptor, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        const bool heldElsewhere = errno == EWOULDBLOCK;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (descriptor < 0) // another user's file, say: a lock needs only an open descriptor
+            descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            return true; // no lock can be taken, and none can be proved held
+        int result;
+        do {
+            result = ::flock(descriptor, LOCK_EX | LOCK_NB);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            const bool heldElsewhere = errno == EWOULDBLOCK;
+            ::close(descriptor);
+            return !heldElsewhere;
+        }
+        if (stillNamed(descriptor, path)) {
+            m_descriptor = descriptor;
+            break;
+        }
         ::close(descriptor);
-        return !heldElsewhere;
     }
-    // For a person looking at the file; the lock never depends on it.
+    if (m_descriptor < 0)
+        return true; // the file keeps changing under us; nothing proves another copy
+    const int descriptor = m_descriptor;
+    // For a person looking at the file, written once the lock is held; the lock never depends
+    // on it.
     const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
     if (::ftruncate(descriptor, 0) != 0 ||
         ::pwrite(descriptor, pid.constData(), size_t(pid.size()), 0) < 0) {
         // Informative only: the lock is held all the same.
     }
-    m_descriptor = descriptor;
     m_held = true;
     return true;
 }
 
 void SingleInstance::release() {
     if (m_descriptor >= 0) {
+        // Removed while still locked, so nobody can take a lock on the old file after us.
+        if (m_held)
+            ::unlink(QFile::encodeName(m_path).constData());
         ::close(m_descriptor); // closing the descriptor frees its lock
         m_descriptor = -1;
     }

@@ -7,7 +7,8 @@ namespace kelvane {
 // One running copy per program folder. The lock is held by the operating system on an open
 // lock file (flock on POSIX, LockFileEx on Windows) and released by it when the process ends in
 // any way, so a crash, a kill or a power cut at any moment never blocks a later start. The
-// file's content is informative only: an empty or unreadable file locks nothing.
+// file's content is informative only (the holder's process id): an empty or unreadable file
+// locks nothing. A copy that ends normally removes the file.
 class SingleInstance {
 public:
     explicit SingleInstance(const QString &programFolder);
