@@ -65,6 +65,9 @@ private slots:
     void closingShowsTheMainWindow();
     void oddValuesFoundAndDeletedExactly_data();
     void oddValuesFoundAndDeletedExactly();
+    void emptiedSearchListsEveryone_data();
+    void emptiedSearchListsEveryone();
+    void codeInPersianDigitsDeletes();
 
 private:
     void reopen();
@@ -286,6 +289,8 @@ void TestFrmCode::deleteRemovesBothRowsAndNothingElse() {
     QCOMPARE(question.icon, DialogService::Icon::Question);
     QCOMPARE(question.buttons, DialogService::Buttons::YesNo);
     QVERIFY(question.rightToLeft);
+    // Yes deletes: Enter alone must not.
+    QCOMPARE(question.defaultButton, DialogService::Reply::No);
     QCOMPARE(m_dialogs->entries().last().kind, ScriptedDialogs::Kind::Timed);
 
     QCOMPARE(m_fixture->column("SELECT Code FROM IDE ORDER BY RowOrder"),
@@ -482,6 +487,46 @@ void TestFrmCode::oddValuesFoundAndDeletedExactly() {
              QStringLiteral("1"));
     QCOMPARE(m_fixture->count("IDE"), 6);
     QVERIFY(!items(box("DataCombo6")).contains(value));
+}
+
+void TestFrmCode::emptiedSearchListsEveryone_data() {
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("narrowed");
+    QTest::newRow("first name") << "DataCombo6"
+                                << "Ali" << QStringList{"1", "3"};
+    QTest::newRow("last name") << "DataCombo1"
+                               << "Ahmadi" << QStringList{"2", "13"};
+    QTest::newRow("group") << "Combo3"
+                           << "C" << QStringList{"2", "12", "13"};
+}
+
+void TestFrmCode::emptiedSearchListsEveryone() {
+    QFETCH(QString, boxName);
+    QFETCH(QString, text);
+    QFETCH(QStringList, narrowed);
+    QComboBox *search = box(boxName);
+    type(search, text);
+    QCOMPARE(gridCodes(), narrowed);
+    // Deleting what was typed, letter by letter, as a user does.
+    search->lineEdit()->end(false);
+    for (int i = 0; i < text.size(); ++i)
+        QTest::keyClick(search->lineEdit(), Qt::Key_Backspace);
+    QVERIFY(search->currentText().isEmpty());
+    QCOMPARE(gridCodes(), QStringList({"1", "2", "3", "12", "13"}));
+    QVERIFY(!dataControlOf(m_window, QStringLiteral("Adodc2"))->isFiltered());
+    QVERIFY(m_dialogs->entries().isEmpty());
+}
+
+void TestFrmCode::codeInPersianDigitsDeletes() {
+    codeBox()->setFocus();
+    for (const QString &digit : {QStringLiteral("۱"), QStringLiteral("٢")})
+        QTest::sendKeyEvent(QTest::Click, codeBox(), Qt::Key_unknown, digit, Qt::NoModifier);
+    QCOMPARE(codeBox()->text(), QStringLiteral("12"));
+    m_dialogs->pushReply(DialogService::Reply::Yes);
+    QTest::keyClick(codeBox(), Qt::Key_Return);
+    QCOMPARE(idePresent({"1", "2", "12"}), QStringList({"1", "2"}));
+    QCOMPARE(m_dialogs->timedTexts(), QStringList{Done});
 }
 
 QTEST_MAIN(TestFrmCode)

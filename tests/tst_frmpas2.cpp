@@ -71,6 +71,9 @@ private slots:
     void refusedKeysChangeNothing_data();
     void refusedKeysChangeNothing();
     void saveCounterComesBackToZeroAtTwenty();
+    void digitTypedIntoAFilledBoxReplacesIt_data();
+    void digitTypedIntoAFilledBoxReplacesIt();
+    void codeTypedInPersianDigitsFindsTheTestTaker();
     void lastBoxWaitsForTheNextStore_data();
     void lastBoxWaitsForTheNextStore();
     void saveNeedsACode();
@@ -484,6 +487,53 @@ void TestFrmpas2::refusedKeysChangeNothing() {
     QVERIFY(m_dialogs->entries().isEmpty());
     // Even a refused key counts as typing.
     QCOMPARE(mode(), QStringLiteral("4"));
+}
+
+void TestFrmpas2::digitTypedIntoAFilledBoxReplacesIt_data() {
+    QTest::addColumn<QString>("reach"); // how the box is reached
+    QTest::newRow("click") << "click";
+    QTest::newRow("Tab") << "tab";
+    QTest::newRow("click beside the digit") << "cursor";
+}
+
+void TestFrmpas2::digitTypedIntoAFilledBoxReplacesIt() {
+    QFETCH(QString, reach);
+    QStringList stored = testRunAnswers(4);
+    stored[6] = QStringLiteral("4");
+    m_fixture->addAnswers(QStringLiteral("1"), stored);
+    open();
+    select(QStringLiteral("1"));
+    if (reach == QLatin1String("click")) {
+        QTest::mouseClick(box(7), Qt::LeftButton, Qt::NoModifier, box(7)->rect().center());
+        QTRY_COMPARE(box(7)->selectedText(), QStringLiteral("4"));
+    } else if (reach == QLatin1String("tab")) {
+        box(6)->setFocus();
+        QTest::keyClick(box(6), Qt::Key_Tab);
+        QCOMPARE(m_window->focusWidget(), box(7));
+        QCOMPARE(box(7)->selectedText(), QStringLiteral("4"));
+    } else {
+        box(7)->setFocus();
+        box(7)->deselect();
+        box(7)->setCursorPosition(1);
+    }
+    QTest::keyClick(m_window->focusWidget(), Qt::Key_2);
+
+    QCOMPARE(box(7)->text(), QStringLiteral("2"));
+    QCOMPARE(m_fixture->answers(QStringLiteral("1")).at(6), QStringLiteral("2"));
+    QCOMPARE(m_window->focusWidget(), box(8));
+}
+
+void TestFrmpas2::codeTypedInPersianDigitsFindsTheTestTaker() {
+    m_fixture->addAnswers(QStringLiteral("1"), testRunAnswers(3));
+    open();
+    QLineEdit *code = edit(QStringLiteral("Text4"));
+    code->setFocus();
+    QTest::sendKeyEvent(QTest::Click, code, Qt::Key_unknown, QStringLiteral("۱"), Qt::NoModifier);
+    QCOMPARE(code->text(), QStringLiteral("1"));
+    QTest::keyClick(code, Qt::Key_Return);
+    QVERIFY(grid()->isVisible());
+    QCOMPARE(box(1)->text(), testRunAnswers(3).at(0));
+    QVERIFY(m_dialogs->entries().isEmpty());
 }
 
 void TestFrmpas2::saveCounterComesBackToZeroAtTwenty() {

@@ -60,6 +60,7 @@ private slots:
     void ageTakesPersianDigitsAsAscii_data();
     void ageTakesPersianDigitsAsAscii();
     void cancelDropsTheRow();
+    void codeTypedInPersianDigitsIsFoundAndContinued();
 
 private:
     void openMain();
@@ -534,6 +535,35 @@ void TestRegistration::cancelDropsTheRow() {
     QVERIFY(m_dialogs->entries().isEmpty());
     // The main window now shows the stored row again, not the dropped one.
     QCOMPARE(box("Text11")->text(), QStringLiteral("1"));
+}
+
+void TestRegistration::codeTypedInPersianDigitsIsFoundAndContinued() {
+    // An earlier code stored with Persian digits stays as it is.
+    m_fixture->addTestTaker(QStringLiteral("۵"));
+    openMain();
+    clickOpen();
+    Particulars p;
+    p.code.clear();
+    fill(p);
+    QLineEdit *code = box("Text11");
+    code->clear();
+    code->setFocus();
+    QTest::sendKeyEvent(QTest::Click, code, Qt::Key_unknown, QStringLiteral("۸"), Qt::NoModifier);
+    QCOMPARE(code->text(), QStringLiteral("8"));
+    clickSave();
+
+    QVERIFY(m_dialogs->entries().isEmpty());
+    QCOMPARE(m_fixture->column(QStringLiteral("SELECT \"Code\" FROM \"IDE\" ORDER BY RowOrder")),
+             QStringList({QStringLiteral("۵"), QStringLiteral("8")}));
+    QCOMPARE(m_fixture->column(QStringLiteral("SELECT \"Code\" FROM \"Answer\"")),
+             QStringList{QStringLiteral("8")});
+    // The next proposal continues from it, and "8" is taken.
+    clickOpen();
+    QCOMPARE(code->text(), QStringLiteral("9"));
+    fill(p);
+    code->setText(QStringLiteral("٨"));
+    clickSave();
+    QCOMPARE(m_dialogs->timedTexts(), QStringList{ClashMessage});
 }
 
 QTEST_MAIN(TestRegistration)

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void answerSheet();
     void directory();
     void scoringAndProfile();
+    void placement();
+    void tooLargeWindowShrinksWhole();
 };
 
 void TestWindowFit::init() {
@@ -248,6 +251,43 @@ void TestWindowFit::scoringAndProfile() {
         check.allowElided(QStringLiteral("lblSID(%1)").arg(value));
     check.allowElided(QStringLiteral("Label1(5)")).allowElided(QStringLiteral("Label1(6)"));
     verifyWindow(sheet, check, 11850, 8745);
+}
+
+void TestWindowFit::placement() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    sizeTwips(&window, 3000, 2000);
+    // Where it fits, the window stands at its twips position.
+    moveWindowTwips(&window, 2340, 765);
+    QCOMPARE(window.pos(), QPoint(twips(2340), twips(765)));
+    // Past the right and bottom edges it is moved inside, title bar and all.
+    moveWindowTwips(&window, 15 * (area.right() - 50), 15 * (area.bottom() - 20));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(area.contains(window.frameGeometry()));
+    QVERIFY(window.x() > area.right() - window.width() - 40);
+}
+
+void TestWindowFit::tooLargeWindowShrinksWhole() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    const int heightTwips = 15 * area.height() * 2; // twice the screen's height
+    sizeTwips(&window, 9000, heightTwips);
+    const double factor = layoutFactor(&window);
+    QVERIFY(factor < 0.55 && factor > 0.4);
+    QVERIFY(window.height() + 40 <= area.height());
+    // Geometry and fonts of its controls shrink alike.
+    QLabel *caption = makeCaption(&window, QStringLiteral("Caption"), QStringLiteral(" :نام"), 3000,
+                                  1500, 1500, 375);
+    QCOMPARE(caption->geometry(),
+             QRect(QPoint(toPixels(&window, 3000), toPixels(&window, 1500)),
+                   QPoint(toPixels(&window, 4500) - 1, toPixels(&window, 1875) - 1)));
+    QVERIFY(qAbs(toPixels(&window, 1500) - twips(1500) * factor) <= 1);
+    QVERIFY(qAbs(caption->font().pointSizeF() - 12 * factor) < 0.01);
+    moveWindowTwips(&window, 2340, 765);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(area.contains(window.frameGeometry()));
 }
 
 QTEST_MAIN(TestWindowFit)

@@ -35,7 +35,7 @@ void ScriptedDialogs::timedMessage(QWidget *, const QString &text, int) {
 
 kelvane::DialogService::Reply ScriptedDialogs::message(QWidget *, const Message &message) {
     record({Kind::Message, message.title, message.text, message.icon, message.buttons,
-            message.rightToLeft});
+            message.rightToLeft, message.defaultButton});
     if (message.buttons == Buttons::Ok)
         return Reply::Ok;
     return m_replies.isEmpty() ? Reply::No : m_replies.dequeue();

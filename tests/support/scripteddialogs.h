@@ -20,6 +20,7 @@ public:
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
         bool rightToLeft = false;
+        Reply defaultButton = Reply::Yes; // of a Yes/No question
     };
 
     ScriptedDialogs();

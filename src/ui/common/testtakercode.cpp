@@ -21,6 +21,7 @@ void takeCodeDigitsAsAscii(QLineEdit *box) {
             return;
         const int cursor = box->cursorPosition(); // digits keep their length
         box->setText(ascii);
+        box->setModified(true); // still the user's own edit
         box->setCursorPosition(cursor);
     });
 }
