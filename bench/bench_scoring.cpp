@@ -3,6 +3,8 @@
 // they were, so runs repeat on the same folder.
 #include "benchsupport.h"
 
+#include "common/questionnaire.h"
+
 #include "app/frm1.h"
 #include "app/mainwindowhost.h"
 #include "app/navigation.h"
@@ -129,7 +131,7 @@ int main(int argc, char **argv) {
             QList<QByteArray> sums;
             for (int scale = 1; scale <= 8; ++scale) {
                 int sum = 0;
-                for (int question = scale; question <= 80; question += 8)
+                for (int question = scale; question <= questionnaire::StatementCount; question += 8)
                     sum += answers.value(question).toInt();
                 sums << QByteArray::number(sum);
             }

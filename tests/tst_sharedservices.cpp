@@ -134,15 +134,17 @@ private Q_SLOTS:
         } seen;
         const auto inspectNextBox = [&seen] {
             QTimer::singleShot(50, [&seen] {
-                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                if (!box)
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
                     return;
-                seen.width = box->width();
-                for (QAbstractButton *button : box->buttons())
-                    seen.buttons << button->text();
-                seen.defaultButton =
-                    box->defaultButton() ? box->defaultButton()->text() : QString();
-                box->done(0);
+                seen.width = dialog->width();
+                if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                    for (QAbstractButton *button : box->buttons())
+                        seen.buttons << button->text();
+                    if (box->defaultButton())
+                        seen.defaultButton = box->defaultButton()->text();
+                }
+                dialog->done(0);
             });
         };
         inspectNextBox();
@@ -167,6 +169,14 @@ private Q_SLOTS:
                      .button(QMessageBox::No)
                      ->text(),
                  seen.defaultButton);
+
+        // The code prompt too.
+        seen = Seen();
+        inspectNextBox();
+        const QString title = QStringLiteral(" کد آزمودني را وارد کنيد");
+        QCOMPARE(real.inputBox(&owner, QStringLiteral(" Enter Number "), title, QString()),
+                 QString());
+        QVERIFY(seen.width >= DialogService::widthForTitle(title));
     }
 
     // The one test that lets a real self-closing box run its own timer.

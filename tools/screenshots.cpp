@@ -212,6 +212,9 @@ int main(int argc, char *argv[]) {
     child<QComboBox>(main, "Combo2")->setCurrentIndex(0);
     child<QComboBox>(main, "Combo3")->setCurrentIndex(2);
     capture(main, QStringLiteral("frm1-registration"));
+    child<QComboBox>(main, "Combo1")->showPopup();
+    capture(main, QStringLiteral("frm1-list"));
+    child<QComboBox>(main, "Combo1")->hidePopup();
     child<QPushButton>(main, "Command10")->click();
 
     child<QPushButton>(main, "Command2")->click();

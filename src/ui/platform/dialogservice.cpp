@@ -101,6 +101,7 @@ QString QtDialogService::inputBox(QWidget *owner, const QString &prompt, const Q
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
+    dialog.adjustSize(); // the input dialog builds its layout when first measured
     makeRoomForTitle(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
