@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "common/layout.h"
 #include "common/textfit.h"
+#include "controls.h"
 #include "layoutcheck.h"
 #include "programfixture.h"
 #include "scoring/frmklid.h"
@@ -34,18 +35,7 @@ const QString LongLastName = QStringLiteral("حسيني فيروزآبادي ط�
 const QString LongEducation = QStringLiteral("کارشناسي ارشد روانشناسي باليني کودک و نوجوان");
 
 template <typename T> T *child(QWidget *window, const char *name) {
-    T *widget = window->findChild<T *>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
-
-template <typename T> T *shownWindow() {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<T *>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
+    return childOf<T>(window, QString::fromLatin1(name));
 }
 
 bool smallScreen() {

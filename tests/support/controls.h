@@ -5,7 +5,14 @@
 #include <QObject>
 #include <QString>
 
-// Tests find a window's data controls by the system's name, as they find its controls.
+// Tests find a window's controls and data controls by the system's names, as a user finds them.
+template <typename T> T *childOf(const QObject *window, const QString &name) {
+    T *control = window->findChild<T *>(name);
+    if (!control)
+        qFatal("no control %s", qPrintable(name));
+    return control;
+}
+
 inline kelvane::DataControl *dataControlOf(const QObject *window, const QString &name) {
     auto *control = window->findChild<kelvane::DataControl *>(name, Qt::FindDirectChildrenOnly);
     if (!control)

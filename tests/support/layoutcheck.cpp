@@ -191,22 +191,17 @@ void LayoutCheck::checkText(QWidget *control, QStringList &problems) const {
                 flags |= Qt::TextWordWrap;
             judgePlain(label->text(), label->font(), label->contentsRect(), flags, false);
         }
-    } else if (auto *box = qobject_cast<QLineEdit *>(control)) {
+    } else if (auto *box = qobject_cast<QLineEdit *>(pointed)) { // also a combo box's text
         judgePlain(box->text(), box->font(), lineEditTextBox(box),
                    alignmentFlags(box, box->alignment()), true);
-    } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
-        if (QLineEdit *edit = combo->lineEdit()) {
-            judgePlain(edit->text(), edit->font(), lineEditTextBox(edit),
-                       alignmentFlags(edit, edit->alignment()), true);
-        } else {
-            QStyleOptionComboBox option;
-            option.initFrom(combo);
-            option.currentText = combo->currentText();
-            const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                               QStyle::SC_ComboBoxEditField, combo);
-            judgePlain(combo->currentText(), combo->font(), field,
-                       alignmentFlags(combo, Qt::AlignLeft | Qt::AlignVCenter), false);
-        }
+    } else if (auto *combo = qobject_cast<QComboBox *>(control)) { // a list without typing
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.currentText = combo->currentText();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        judgePlain(combo->currentText(), combo->font(), field,
+                   alignmentFlags(combo, Qt::AlignLeft | Qt::AlignVCenter), false);
     } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
         QStyleOptionButton option;
         option.initFrom(button);
