@@ -15,6 +15,7 @@ packages=(
     libsqlite3-dev
     fonts-farsiweb fonts-dejavu-core
     xvfb xauth
+    openssl curl
 )
 missing=()
 for package in "${packages[@]}"; do
