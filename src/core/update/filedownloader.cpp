@@ -58,6 +58,14 @@ void FileDownloader::raiseWriteError(int code, const QString &description) {
 
 void FileDownloader::turnEventLoop() {
     QCoreApplication::processEvents();
+    m_lastTurn.start();
+}
+
+void FileDownloader::turnEventLoopSoon() {
+    // A turn for every kilobyte would cost more than the transfer itself; one every few
+    // milliseconds keeps buttons, timers and repainting just as prompt.
+    if (!m_lastTurn.isValid() || m_lastTurn.elapsed() >= TurnIntervalMs)
+        turnEventLoop();
 }
 
 bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDestination,
@@ -182,7 +190,7 @@ bool FileDownloader::fetch(const QString &url, const QString &destination, const
         const qint64 percent =
             expected > 0 ? percentOf(received, expected) : (m_transfer.bodyComplete() ? 100 : 0);
         emit DownloadProgress(QString::number(percent));
-        turnEventLoop();
+        turnEventLoopSoon();
     } while (chunk.size() >= 2);
     if (m_cancel)
         return false;

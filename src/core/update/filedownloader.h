@@ -2,6 +2,7 @@
 
 #include "update/internettransfer.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -9,8 +10,8 @@ namespace kelvane {
 
 // Fetches one file over HTTP or HTTPS and writes it to disk, reporting through its events; the
 // updater window places one on itself. The body is read in chunks of at most 1024 bytes and
-// written as it arrives, with a turn of the event loop after each, so memory does not grow with
-// the file and a cancel from a button takes effect.
+// written as it arrives, with the event loop running between chunks (every few milliseconds), so
+// memory does not grow with the file and a cancel from a button takes effect.
 //
 // A file lands at the destination only when it arrived in full and was written and closed;
 // every other end leaves no file there, not even an older one of that name once the transfer
@@ -49,10 +50,13 @@ private:
     void raiseError(const QString &error);
     void raiseWriteError(int code, const QString &description);
     void turnEventLoop();
+    void turnEventLoopSoon();
 
     InternetTransfer m_transfer;
     bool m_cancel = false;
     bool m_downloading = false;
+    QElapsedTimer m_lastTurn;
+    static constexpr int TurnIntervalMs = 5;
 };
 
 } // namespace kelvane

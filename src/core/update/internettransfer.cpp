@@ -31,12 +31,14 @@ QString malformedBody() {
 } // namespace
 
 InternetTransfer::InternetTransfer(QObject *parent) : QObject(parent) {
-    m_idleTimer.setSingleShot(true);
-    m_deadlineTimer.setSingleShot(true);
+    // The idle check ticks a few times per time-out instead of restarting a timer for every
+    // piece of data, which would cost more than the data itself.
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
-        fail(m_stage == Stage::Connecting ? Failure::Connect : Failure::Transfer,
-             QStringLiteral("The server did not answer in time"));
+        if (m_lastActivity.elapsed() >= m_idleTimeoutMs)
+            fail(m_stage == Stage::Connecting ? Failure::Connect : Failure::Transfer,
+                 QStringLiteral("The server did not answer in time"));
     });
+    m_deadlineTimer.setSingleShot(true);
     connect(&m_deadlineTimer, &QTimer::timeout, this, [this] {
         fail(m_stage == Stage::Connecting ? Failure::Connect : Failure::Transfer,
              QStringLiteral("The server took too long"));
@@ -387,8 +389,9 @@ void InternetTransfer::releaseSocket() {
 }
 
 void InternetTransfer::touch() {
-    if (m_idleTimeoutMs > 0)
-        m_idleTimer.start(m_idleTimeoutMs);
+    m_lastActivity.start();
+    if (m_idleTimeoutMs > 0 && !m_idleTimer.isActive())
+        m_idleTimer.start(qMax(10, m_idleTimeoutMs / 4));
 }
 
 void InternetTransfer::cancel() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
@@ -118,6 +119,7 @@ private:
     int m_idleTimeoutMs = 30000;
     int m_deadlineMs = 0;
     QTimer m_idleTimer;
+    QElapsedTimer m_lastActivity;
     QTimer m_deadlineTimer;
 
     QTcpSocket *m_socket = nullptr;
