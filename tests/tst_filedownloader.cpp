@@ -206,12 +206,15 @@ private Q_SLOTS:
         QCOMPARE(events.completes, 0);
         QVERIFY(!QFile::exists(destination()));
 
+        // Addresses the transfer control cannot use at all.
         events.errors.clear();
+        QVERIFY(!downloader.DownloadFile(QStringLiteral("http://[::1"), destination()));
         QVERIFY(!downloader.DownloadFile(QStringLiteral("ftp://example.org/x.exe"), destination()));
-        QCOMPARE(events.errors.size(), 1);
-        QVERIFY2(events.errors.first().startsWith("Error: ") &&
-                     events.errors.first().endsWith(" occurred."),
-                 qPrintable(events.errors.first()));
+        QCOMPARE(events.errors,
+                 (QStringList{"Error: \"http://[::1\" is not a valid address occurred.",
+                              "Error: \"ftp://example.org/x.exe\" is not an http or https address "
+                              "occurred."}));
+        QCOMPARE(events.completes, 0);
     }
 
     void cancel_data() {

@@ -92,7 +92,12 @@ bool FileDownloader::fetch(const QString &url, const QString &destination, const
     if (m_cancel)
         return false;
 
-    m_transfer.setUrl(QUrl(url));
+    const QUrl address(url);
+    if (!address.isValid()) {
+        raiseError(QStringLiteral("Error: \"%1\" is not a valid address occurred.").arg(url));
+        return false;
+    }
+    m_transfer.setUrl(address);
     m_transfer.setUserName(userName);
     m_transfer.setPassword(password);
     m_transfer.execute("Range: bytes=0-\r\n");

@@ -46,6 +46,9 @@ Progress::Progress(const QString &folder, QWidget *parent) : QWidget(parent), m_
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
     m_progressBar->setTextVisible(false);
+    // Filled from the left as the platform's bar always was; mirrored, Fusion draws a stray
+    // sliver at 0 and overruns the right edge.
+    m_progressBar->setLayoutDirection(Qt::LeftToRight);
     placeTwips(m_progressBar, 360, 690, 6480, 420);
 
     m_percentLabel =
