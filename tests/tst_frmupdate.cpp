@@ -27,6 +27,14 @@ const QByteArray VersionPath = "/Soft/Kelvane//LastVersion.txt";
 Reply versionFile(const QByteArray &text) {
     return HttpTestServer::reply("HTTP/1.1 200 OK", text);
 }
+
+// A server that takes the connection and never answers.
+Reply silence() {
+    Reply reply = versionFile("22");
+    reply.head.clear();
+    reply.stallAfter = 0;
+    return reply;
+}
 } // namespace
 
 class TestFrmUpdate : public QObject {
@@ -171,10 +179,7 @@ private Q_SLOTS:
     }
 
     void silentServerTimesOut() {
-        Reply silent = versionFile("22");
-        silent.head.clear();
-        silent.stallAfter = 0;
-        server->setReply(VersionPath, silent);
+        server->setReply(VersionPath, silence());
         FrmUpdate window;
         window.setFetchTimeout(400);
         window.show();
@@ -187,10 +192,7 @@ private Q_SLOTS:
     }
 
     void leavingDuringTheCheck() {
-        Reply silent = versionFile("22");
-        silent.head.clear();
-        silent.stallAfter = 0;
-        server->setReply(VersionPath, silent);
+        server->setReply(VersionPath, silence());
         FrmUpdate window;
         window.show();
         QSignalSpy finished(&window, &QDialog::finished);

@@ -429,6 +429,15 @@ void InternetTransfer::appendFromSocket(QByteArray &out, qint64 count) {
     out.resize(start + qMax<qint64>(read, 0));
 }
 
+bool InternetTransfer::takeCounted(QByteArray &out, qint64 wanted) {
+    const qint64 count = qMin(qMin(wanted, m_remaining), m_socket->bytesAvailable());
+    if (count <= 0)
+        return false;
+    appendFromSocket(out, count);
+    m_remaining -= count;
+    return true;
+}
+
 bool InternetTransfer::readChunkLine(QByteArray &line) {
     if (!m_socket->canReadLine()) {
         if (m_socket->bytesAvailable() > MaxLineBytes)
@@ -449,23 +458,18 @@ bool InternetTransfer::readChunkLine(QByteArray &line) {
 void InternetTransfer::pullBody(QByteArray &out, qint64 maxSize) {
     while (m_stage == Stage::Body && out.size() < maxSize) {
         const qint64 wanted = maxSize - out.size();
-        const qint64 available = m_socket->bytesAvailable();
         switch (m_framing) {
         case Framing::None:
             completeBody();
             return;
-        case Framing::Length: {
-            const qint64 count = qMin(qMin(wanted, m_remaining), available);
-            if (count <= 0)
+        case Framing::Length:
+            if (!takeCounted(out, wanted))
                 return;
-            appendFromSocket(out, count);
-            m_remaining -= count;
             if (m_remaining == 0)
                 completeBody();
             break;
-        }
         case Framing::ToClose: {
-            const qint64 count = qMin(wanted, available);
+            const qint64 count = qMin(wanted, m_socket->bytesAvailable());
             if (count <= 0)
                 return;
             appendFromSocket(out, count);
@@ -489,16 +493,12 @@ void InternetTransfer::pullBody(QByteArray &out, qint64 maxSize) {
                 m_chunkPart = size == 0 ? ChunkPart::Trailer : ChunkPart::Data;
                 break;
             }
-            case ChunkPart::Data: {
-                const qint64 count = qMin(qMin(wanted, m_remaining), available);
-                if (count <= 0)
+            case ChunkPart::Data:
+                if (!takeCounted(out, wanted))
                     return;
-                appendFromSocket(out, count);
-                m_remaining -= count;
                 if (m_remaining == 0)
                     m_chunkPart = ChunkPart::DataEnd;
                 break;
-            }
             case ChunkPart::DataEnd:
                 if (!readChunkLine(line))
                     return;

@@ -107,6 +107,9 @@ private:
     // no more that can be taken now.
     void pullBody(QByteArray &out, qint64 maxSize);
     void appendFromSocket(QByteArray &out, qint64 count);
+    // Moves up to wanted bytes of the counted part (the whole length, or the current chunk) into
+    // out; false when the socket holds none of them yet.
+    bool takeCounted(QByteArray &out, qint64 wanted);
     bool readChunkLine(QByteArray &line);
 
     QUrl m_url;
