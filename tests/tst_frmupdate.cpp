@@ -82,6 +82,28 @@ private Q_SLOTS:
         QCOMPARE(UpdateSource::runningVersionValue(), 21.0);
     }
 
+    void serverAddress_data() {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QString>("server");
+        QTest::newRow("the publisher's") << QByteArray() << "https://www.kelvane.ir";
+        QTest::newRow("a test server")
+            << QByteArray("http://127.0.0.1:8080/") << "http://127.0.0.1:8080";
+        QTest::newRow("a mirror by name")
+            << QByteArray(" mirror.clinic.ir ") << "https://mirror.clinic.ir";
+    }
+    void serverAddress() {
+        QFETCH(QByteArray, setting);
+        QFETCH(QString, server);
+        if (setting.isNull())
+            qunsetenv("KELVANE_UPDATE_SERVER");
+        else
+            qputenv("KELVANE_UPDATE_SERVER", setting);
+        QCOMPARE(UpdateSource::server(), server);
+        QCOMPARE(UpdateSource::versionFileUrl(), server + "/Soft/Kelvane//LastVersion.txt");
+        QCOMPARE(UpdateSource::setupUrl(),
+                 server + "/Soft/Kelvane/" + UpdateSource::setupFileName());
+    }
+
     void versionReading_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("number");

@@ -10,6 +10,8 @@ QString server() {
     QString address = qEnvironmentVariable("KELVANE_UPDATE_SERVER").trimmed();
     if (address.isEmpty())
         address = QString::fromLatin1(DefaultServer);
+    else if (!address.contains(QLatin1String("://")))
+        address.prepend(QLatin1String("https://")); // a bare host name
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);
     return address;

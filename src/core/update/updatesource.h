@@ -7,8 +7,8 @@ namespace kelvane {
 // Where updates come from and what the running release is.
 namespace UpdateSource {
 
-// The publisher's server, or the one KELVANE_UPDATE_SERVER names (a mirror, or a test server);
-// without a trailing slash.
+// The publisher's server, or the one KELVANE_UPDATE_SERVER names (a mirror, or a test server;
+// https when it names a bare host); without a trailing slash.
 QString server();
 // The file on the server that holds the comparison value of the latest release.
 QString versionFileUrl();
