@@ -17,7 +17,8 @@ packages=(
     libsqlite3-dev
     fonts-farsiweb fonts-dejavu-core qt6-translations-l10n
     xvfb xauth
-    dpkg-dev lintian desktop-file-utils appstream libxml2-utils sqlite3
+    # the release artefacts (cpack's Debian generator, dpkg-shlibdeps) and their checks
+    dpkg-dev file lintian desktop-file-utils appstream libxml2-utils sqlite3
 )
 missing=()
 for package in "${packages[@]}"; do
