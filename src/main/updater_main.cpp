@@ -2,6 +2,7 @@
 #include "updater/progress.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -9,6 +10,7 @@
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaneupdate"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvane/icons/kelvane-256.png")));
     kelvane::installFontSubstitutions();
     QApplication::setFont(kelvane::layoutFont(QStringLiteral("Tahoma"), 9));
     // Qt's own texts (standard buttons, context menus) in Persian: from Qt's translations, or
