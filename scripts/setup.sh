@@ -19,6 +19,8 @@ packages=(
     xvfb xauth
     # the release artefacts (cpack's Debian generator, dpkg-shlibdeps) and their checks
     dpkg-dev file lintian desktop-file-utils appstream libxml2-utils sqlite3
+    # the download tests' certificates and the download benchmark's baseline
+    openssl curl
 )
 missing=()
 for package in "${packages[@]}"; do
