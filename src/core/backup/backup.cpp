@@ -19,8 +19,10 @@ namespace kelvane {
 
 namespace {
 
+// A path inside a Persian sentence, kept in its own reading order by left-to-right marks.
 QString shown(const QString &path) {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    return QStringLiteral("\u200E") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
+           QStringLiteral("\u200E");
 }
 
 QString journalOf(const QString &database) {
@@ -34,6 +36,9 @@ Status removeIfThere(const QString &path) {
             QStringLiteral("فايل %1 پاک نشد: %2").arg(shown(path), file.errorString()));
     return Status::success();
 }
+
+// Blocks read and written with one call each.
+constexpr qint64 BlocksPerTransfer = 32;
 
 // Reads until the block is full: a short read before the end means the file changed or failed.
 bool readBlock(QFile &file, char *data, qint64 size) {
@@ -133,30 +138,34 @@ Status CopyFileBlocks(const QString &source, const QString &target, const CopyHo
 
     QSaveFile output(target);
     output.setDirectWriteFallback(false);
-    if (!output.open(QIODevice::WriteOnly))
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Status::failure(
             QStringLiteral("فايل %1 ساخته نشد: %2").arg(shown(target), output.errorString()));
 
-    std::vector<char> buffer(BackupBlockSize);
+    // The drive is read and written a run of blocks at a time; the hook still runs before each
+    // block, and the buffer never grows.
+    std::vector<char> run(BlocksPerTransfer * BackupBlockSize);
     qint64 copied = 0;
     while (copied < total) {
-        if (beforeBlock && !beforeBlock(copied, total)) {
-            output.cancelWriting();
-            return Status::failure(QStringLiteral("کپي فايل متوقف شد"));
+        const qint64 runBytes = qMin(qint64(run.size()), total - copied);
+        for (qint64 block = 0; beforeBlock && block < runBytes; block += BackupBlockSize) {
+            if (!beforeBlock(copied + block, total)) {
+                output.cancelWriting();
+                return Status::failure(QStringLiteral("کپي فايل متوقف شد"));
+            }
         }
-        const qint64 block = qMin(BackupBlockSize, total - copied);
-        if (!readBlock(input, buffer.data(), block)) {
+        if (!readBlock(input, run.data(), runBytes)) {
             output.cancelWriting();
             return Status::failure(QStringLiteral("خواندن فايل %1 کامل نشد: %2")
                                        .arg(shown(source), input.errorString()));
         }
-        if (output.write(buffer.data(), block) != block) {
+        if (output.write(run.data(), runBytes) != runBytes) {
             const QString error = output.errorString();
             output.cancelWriting();
             return Status::failure(
                 QStringLiteral("نوشتن در فايل %1 انجام نشد: %2").arg(shown(target), error));
         }
-        copied += block;
+        copied += runBytes;
     }
     const Status synced = FileSystem::syncFile(output);
     if (!synced) {
