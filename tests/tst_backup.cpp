@@ -362,8 +362,10 @@ void TestBackup::restoreReplacesTheDatabase() {
     const QString backup = fixture.path() + QStringLiteral("/Back.mdbB");
     QVERIFY(CopyFileBlocks(database, backup));
     fixture.exec(QStringLiteral("DELETE FROM \"IDE\" WHERE \"Code\" = '2'"));
+    fixture.exec(QStringLiteral("BEGIN"));
     for (int i = 3; i < 200; ++i) // the database grows past the backup's length
         fixture.addTestTaker(QString::number(i), {{QStringLiteral("FName"), QString(300, 'x')}});
+    fixture.exec(QStringLiteral("COMMIT"));
     fixture.reconnect();
     const QByteArray replaced = bytesOf(database);
     QVERIFY(replaced.size() > QFileInfo(backup).size());
@@ -392,8 +394,10 @@ void TestBackup::restoreRefusesWhatIsNotAKelvaneDatabase_data() {
 void TestBackup::restoreRefusesWhatIsNotAKelvaneDatabase() {
     QFETCH(QString, kind);
     ProgramFixture fixture;
+    fixture.exec(QStringLiteral("BEGIN"));
     for (int i = 1; i <= 100; ++i)
         fixture.addTestTaker(QString::number(i), {{QStringLiteral("FName"), QString(100, 'n')}});
+    fixture.exec(QStringLiteral("COMMIT"));
     fixture.reconnect();
     const QString database = fixture.mainDatabase();
     const QString source = fixture.path() + QStringLiteral("/chosen.mdbB");
@@ -472,8 +476,10 @@ void TestBackup::restoreReplacesADamagedDatabase() {
 
 void TestBackup::stoppedRestoreLeavesTheDatabase() {
     ProgramFixture fixture;
+    fixture.exec(QStringLiteral("BEGIN"));
     for (int i = 1; i <= 50; ++i)
         fixture.addTestTaker(QString::number(i), {{QStringLiteral("FName"), QString(300, 's')}});
+    fixture.exec(QStringLiteral("COMMIT"));
     const QString database = fixture.mainDatabase();
     const QString backup = fixture.path() + QStringLiteral("/backup.mdbB");
     QVERIFY(CopyFileBlocks(database, backup));
@@ -490,8 +496,10 @@ void TestBackup::stoppedRestoreLeavesTheDatabase() {
 
 void TestBackup::restoreOntoAFullDriveLeavesTheDatabase() {
     ProgramFixture fixture;
+    fixture.exec(QStringLiteral("BEGIN"));
     for (int i = 1; i <= 400; ++i)
         fixture.addTestTaker(QString::number(i), {{QStringLiteral("FName"), QString(500, 'f')}});
+    fixture.exec(QStringLiteral("COMMIT"));
     const QString backup = fixture.path() + QStringLiteral("/backup.mdbB");
     QVERIFY(CopyFileBlocks(fixture.mainDatabase(), backup));
     const QString drive = fixture.path() + QStringLiteral("/drive");

@@ -149,8 +149,10 @@ void ProgramFixture::allowWrites(const QString &table, const QString &operation)
 }
 
 void ProgramFixture::cutACommitShort() {
+    exec(QStringLiteral("BEGIN"));
     for (int i = 1; i <= 300; ++i)
         addTestTaker(QString::number(i), {{QStringLiteral("FName"), QString(200, 'a')}});
+    exec(QStringLiteral("COMMIT"));
     const QString database = mainDatabase();
     const QString journal = database + QStringLiteral("-journal");
     const QString crashed = m_dir.filePath(QStringLiteral("crashed"));
