@@ -32,6 +32,8 @@ struct LinePlace {
 constexpr LinePlace DesignPlaces[4] = {
     {315, 1920, 7290}, {330, 2640, 7305}, {315, 3240, 7335}, {6630, 3840, 0}};
 constexpr int RightMarginTwips = 315;
+// Where the right-aligned lines end (Label3's right edge).
+constexpr int LinesRightTwips = 315 + 7335;
 
 // The classic sixteen colours.
 const QColor ClassicColours[16] = {
@@ -166,12 +168,13 @@ void About::placeLine(int index) {
     int left = design.left;
     int width = design.width;
     if (width == 0) {
-        // Sized to its text, and kept inside the box: a long line grows to the left.
+        // Sized to its text. A line too long to start at its design place grows to the left
+        // and ends where the other lines end, inside the box.
         width = line->text().isEmpty()
                     ? 15
                     : (line->fontMetrics().horizontalAdvance(line->text()) + 4) * 15;
-        left = qMax(RightMarginTwips, qMin(left, WidthTwips - RightMarginTwips - width));
-        width = qMin(width, WidthTwips - 2 * RightMarginTwips);
+        width = qMin(width, LinesRightTwips - RightMarginTwips);
+        left = qMax(RightMarginTwips, qMin(left, LinesRightTwips - width));
     }
     placeTwips(line, left, m_lineTops[index], width, LineHeightTwips);
 }

@@ -108,13 +108,24 @@ void PictureButton::paintEvent(QPaintEvent *) {
 
     if (isDown())
         painter.translate(1, 1);
-    // Right to left: the sign on the right, the word before it.
-    const qreal signSize = plate.height() * 0.62;
-    const QRectF sign(plate.right() - signSize - plate.height() * 0.22,
+    QRectF sign;
+    QRectF wordArea;
+    if (plate.width() >= 2 * plate.height()) {
+        // Right to left: the sign on the right, the word before it.
+        const qreal signSize = plate.height() * 0.62;
+        sign = QRectF(plate.right() - signSize - plate.height() * 0.22,
                       plate.center().y() - signSize / 2, signSize, signSize);
+        wordArea =
+            QRectF(plate.left() + 4, plate.top(), sign.left() - plate.left() - 6, plate.height());
+    } else {
+        // A small square plate: the sign above the word.
+        const qreal signSize = plate.height() * 0.42;
+        sign = QRectF(plate.center().x() - signSize / 2, plate.top() + plate.height() * 0.08,
+                      signSize, signSize);
+        wordArea = QRectF(plate.left() + 2, sign.bottom(), plate.width() - 4,
+                          plate.bottom() - sign.bottom());
+    }
     paintSign(painter, sign);
-    const QRectF wordArea(plate.left() + 4, plate.top(), sign.left() - plate.left() - 6,
-                          plate.height());
     QFont wordFont = font();
     // The word fits the plate whatever font stands in for the named one.
     while (wordFont.pointSizeF() > 7 &&

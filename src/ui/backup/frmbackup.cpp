@@ -137,6 +137,10 @@ void Frmbackup::buildControls() {
         *box = makeTextBox(this, boxName, 2160, top + 375, 4635, 390);
         (*box)->setFont(layoutFont(QStringLiteral("Tahoma"), 9));
         (*box)->setLayoutDirection(Qt::LeftToRight);
+        // A long path scrolls in its box; the whole of it shows on the pointer.
+        QLineEdit *pathBox = *box;
+        connect(pathBox, &QLineEdit::textChanged, pathBox,
+                [pathBox](const QString &text) { pathBox->setToolTip(text); });
         *choose = makeButton(this, chooseName, QStringLiteral("---"), 1620, top + 375, 480, 390);
         (*choose)->setToolTip(QStringLiteral("انتخاب فايل"));
         *action = makeButton(this, actionName, actionCaption, 240, top + 375, 1320, 390);
@@ -155,7 +159,7 @@ void Frmbackup::buildControls() {
     placeTwips(m_progress, 240, 2505, 6555, 330);
     m_progress->setRange(0, 1000);
     m_progress->setLayoutDirection(Qt::RightToLeft);
-    m_progress->setFormat(QStringLiteral("در حال کپي: %p%"));
+    m_progress->setFormat(QStringLiteral("کپي فايل: %p درصد"));
     m_progress->hide();
 
     m_helpButton = makeButton(this, QStringLiteral("Command3"), QStringLiteral("راهنما"), 240, 3045,
