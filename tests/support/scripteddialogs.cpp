@@ -59,20 +59,21 @@ QString ScriptedDialogs::inputBox(QWidget *, const QString &prompt, const QStrin
     return m_inputs.isEmpty() ? QString() : m_inputs.dequeue();
 }
 
-QString ScriptedDialogs::openFileName(QWidget *, const QString &caption, const QString &folder,
-                                      const QString &filter) {
-    Entry shown = entry(Kind::OpenFile, caption, caption);
-    shown.location = folder;
+QString ScriptedDialogs::fileDialog(Kind kind, const QString &caption, const QString &location,
+                                    const QString &filter) {
+    Entry shown = entry(kind, caption, caption);
+    shown.location = location;
     shown.filter = filter;
     record(shown);
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
+QString ScriptedDialogs::openFileName(QWidget *, const QString &caption, const QString &folder,
+                                      const QString &filter) {
+    return fileDialog(Kind::OpenFile, caption, folder, filter);
+}
+
 QString ScriptedDialogs::saveFileName(QWidget *, const QString &caption, const QString &proposal,
                                       const QString &filter) {
-    Entry shown = entry(Kind::SaveFile, caption, caption);
-    shown.location = proposal;
-    shown.filter = filter;
-    record(shown);
-    return m_files.isEmpty() ? QString() : m_files.dequeue();
+    return fileDialog(Kind::SaveFile, caption, proposal, filter);
 }

@@ -53,6 +53,8 @@ private:
     static Entry entry(Kind kind, const QString &title, const QString &text, Icon icon = Icon::None,
                        Buttons buttons = Buttons::Ok, bool rightToLeft = false);
     void record(const Entry &entry);
+    QString fileDialog(Kind kind, const QString &caption, const QString &location,
+                       const QString &filter);
 
     QList<Entry> m_entries;
     QQueue<Reply> m_replies;
