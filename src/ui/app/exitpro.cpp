@@ -57,7 +57,6 @@ void exitpro::buildControls() {
     placeTwips(m_backupBox, 930, 1440, 3195, 390);
     m_backupBox->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
     m_backupBox->setLayoutDirection(Qt::RightToLeft);
-    m_backupBox->setFocusPolicy(Qt::NoFocus);
 
     const auto makePicture = [this](const QString &name, PictureButton::Art art, bool lit,
                                     const QString &word, int left) {
