@@ -182,6 +182,7 @@ private slots:
     void restoreRefusesWhatIsNotAKelvaneDatabase();
     void restoreNeverPlaysTheOldJournalIntoTheRestoredFile();
     void restoreReplacesADamagedDatabase();
+    void restoreOfAMissingDatabaseIgnoresItsOrphanedJournal();
     void stoppedRestoreLeavesTheDatabase();
     void restoreOntoAFullDriveLeavesTheDatabase();
 
@@ -472,6 +473,26 @@ void TestBackup::restoreReplacesADamagedDatabase() {
     QVERIFY2(status, qPrintable(status.error()));
     QCOMPARE(codes(database), QStringList{"7"});
     QCOMPARE(bytesOf(RestoreSafetyPath(database)), garbage);
+}
+
+void TestBackup::restoreOfAMissingDatabaseIgnoresItsOrphanedJournal() {
+    ProgramFixture fixture;
+    fixture.addTestTaker(QStringLiteral("kept"));
+    const QString database = fixture.mainDatabase();
+    const QString backup = fixture.path() + QStringLiteral("/backup.mdbB");
+    QVERIFY(CopyFileBlocks(database, backup));
+    fixture.cutACommitShort();
+    if (QTest::currentTestFailed())
+        return;
+    // The crashed file was deleted by hand; its journal stayed.
+    QVERIFY(QFile::remove(database));
+
+    const Status status = RestoreDatabase(backup, database);
+    QVERIFY2(status, qPrintable(status.error()));
+    QVERIFY(!QFileInfo::exists(database + QStringLiteral("-journal")));
+    QCOMPARE(bytesOf(database), bytesOf(backup));
+    QCOMPARE(codes(database), QStringList{"kept"});
+    QVERIFY(!QFileInfo::exists(RestoreSafetyPath(database)));
 }
 
 void TestBackup::stoppedRestoreLeavesTheDatabase() {
