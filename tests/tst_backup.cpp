@@ -180,9 +180,9 @@ private slots:
     void restoreReplacesTheDatabase();
     void restoreRefusesWhatIsNotAKelvaneDatabase_data();
     void restoreRefusesWhatIsNotAKelvaneDatabase();
+    void restoreNeverPlaysTheOldJournalIntoTheRestoredFile_data();
     void restoreNeverPlaysTheOldJournalIntoTheRestoredFile();
     void restoreReplacesADamagedDatabase();
-    void restoreOfAMissingDatabaseIgnoresItsOrphanedJournal();
     void stoppedRestoreLeavesTheDatabase();
     void restoreOntoAFullDriveLeavesTheDatabase();
 
@@ -431,7 +431,14 @@ void TestBackup::restoreRefusesWhatIsNotAKelvaneDatabase() {
     QCOMPARE(codes(database).size(), 100);
 }
 
+void TestBackup::restoreNeverPlaysTheOldJournalIntoTheRestoredFile_data() {
+    QTest::addColumn<bool>("databaseDeleted");
+    QTest::newRow("journal beside the database") << false;
+    QTest::newRow("database deleted, journal left") << true;
+}
+
 void TestBackup::restoreNeverPlaysTheOldJournalIntoTheRestoredFile() {
+    QFETCH(bool, databaseDeleted);
     ProgramFixture fixture;
     fixture.addTestTaker(QStringLiteral("kept"));
     const QString database = fixture.mainDatabase();
@@ -442,6 +449,8 @@ void TestBackup::restoreNeverPlaysTheOldJournalIntoTheRestoredFile() {
     if (QTest::currentTestFailed())
         return;
     QVERIFY(QFileInfo::exists(database + QStringLiteral("-journal")));
+    if (databaseDeleted)
+        QVERIFY(QFile::remove(database));
 
     const Status status = RestoreDatabase(backup, database);
     QVERIFY2(status, qPrintable(status.error()));
@@ -449,9 +458,13 @@ void TestBackup::restoreNeverPlaysTheOldJournalIntoTheRestoredFile() {
     QCOMPARE(bytesOf(database), bytesOf(backup));
     QVERIFY(Database::examine(schema::FileKind::Main, database));
     QCOMPARE(codes(database), QStringList{"kept"});
-    // The replaced file was rolled back before it was kept: whole, without the cut commit.
     const QString safety = RestoreSafetyPath(database);
     QVERIFY(!QFileInfo::exists(safety + QStringLiteral("-journal")));
+    if (databaseDeleted) {
+        QVERIFY(!QFileInfo::exists(safety));
+        return;
+    }
+    // The replaced file was rolled back before it was kept: whole, without the cut commit.
     QVERIFY(Database::examine(schema::FileKind::Main, safety));
     QCOMPARE(
         query(safety,
@@ -473,26 +486,6 @@ void TestBackup::restoreReplacesADamagedDatabase() {
     QVERIFY2(status, qPrintable(status.error()));
     QCOMPARE(codes(database), QStringList{"7"});
     QCOMPARE(bytesOf(RestoreSafetyPath(database)), garbage);
-}
-
-void TestBackup::restoreOfAMissingDatabaseIgnoresItsOrphanedJournal() {
-    ProgramFixture fixture;
-    fixture.addTestTaker(QStringLiteral("kept"));
-    const QString database = fixture.mainDatabase();
-    const QString backup = fixture.path() + QStringLiteral("/backup.mdbB");
-    QVERIFY(CopyFileBlocks(database, backup));
-    fixture.cutACommitShort();
-    if (QTest::currentTestFailed())
-        return;
-    // The crashed file was deleted by hand; its journal stayed.
-    QVERIFY(QFile::remove(database));
-
-    const Status status = RestoreDatabase(backup, database);
-    QVERIFY2(status, qPrintable(status.error()));
-    QVERIFY(!QFileInfo::exists(database + QStringLiteral("-journal")));
-    QCOMPARE(bytesOf(database), bytesOf(backup));
-    QCOMPARE(codes(database), QStringList{"kept"});
-    QVERIFY(!QFileInfo::exists(RestoreSafetyPath(database)));
 }
 
 void TestBackup::stoppedRestoreLeavesTheDatabase() {
