@@ -12,9 +12,10 @@ build=${KELVANE_BUILD_DIR:-$here/build}
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-    libsqlite3-dev
+    libsqlite3-dev libzip-dev
     fonts-farsiweb fonts-dejavu-core
     xvfb xauth
+    poppler-utils
 )
 missing=()
 for package in "${packages[@]}"; do

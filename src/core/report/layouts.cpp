@@ -218,10 +218,13 @@ ReportLayout scoreListLayout() {
     pageHeader.height = 990;
     pageHeader.add(filled(QStringLiteral("Image1"), 0, 0, 9510, 964, kLightGrey));
     for (int column = 0; column < captions.size(); ++column) {
-        const int left = ScoreListColumnLefts[column] + 40;
-        const int width = columnRight(column) - ScoreListColumnLefts[column] - 80;
-        // The particulars' captions take one line; each scale's caption fills the band.
+        // The particulars' captions take one line; each scale's caption fills the band, kept
+        // well apart from its neighbours so that a reader of the PDF's text takes each caption
+        // as a block of its own.
         const bool scale = column >= 6;
+        const int padding = scale ? 70 : 40;
+        const int left = ScoreListColumnLefts[column] + padding;
+        const int width = columnRight(column) - ScoreListColumnLefts[column] - 2 * padding;
         ReportControl caption =
             label(QStringLiteral("Label%1").arg(10 + column), captions.at(column), left,
                   scale ? 20 : 304, width, scale ? 920 : 400, scale ? 8 : 9, true, Qt::AlignCenter);
