@@ -15,7 +15,7 @@ packages=(
     libsqlite3-dev libzip-dev
     fonts-farsiweb fonts-dejavu-core
     xvfb xauth
-    poppler-utils
+    poppler-utils unzip
 )
 missing=()
 for package in "${packages[@]}"; do
