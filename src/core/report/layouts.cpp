@@ -61,8 +61,10 @@ void particular(ReportBand &band, const QString &captionName, const QString &cap
         label(captionName, caption, captionLeft, top, captionRight - captionLeft, Height, 9, true);
     captionLabel.color = kNavy;
     band.add(captionLabel);
+    // A value that fills its box still leaves a gap before the next caption.
+    constexpr int Gap = 60;
     ReportControl value =
-        label(valueName, QString(), valueLeft, top, captionLeft - valueLeft, Height, 9);
+        label(valueName, QString(), valueLeft + Gap, top, captionLeft - valueLeft - Gap, Height, 9);
     value.color = kNavy;
     value.minimumPointSize = 6;
     band.add(value);
@@ -206,6 +208,7 @@ ReportLayout scoreListLayout() {
         label(QStringLiteral("Label9"), QString(), 56, 113, 9373, 776, 16, true, Qt::AlignCenter);
     clinicName.keepClearOf = QStringLiteral("Image4");
     clinicName.wrap = true;
+    clinicName.preferOneLine = true;
     header.add(clinicName);
     ReportControl title =
         label(QStringLiteral("Label3"), QStringLiteral("گزارش نتيجه تست هوش چندگانه گاردنر"), 1436,

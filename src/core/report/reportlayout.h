@@ -40,6 +40,8 @@ struct ReportControl {
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
     bool rightToLeft = true;
     bool wrap = false; // may break into several lines inside its box
+    // A wrapping text that rather shrinks a little (to three quarters of its size) than breaks.
+    bool preferOneLine = false;
     // A text that does not fit is drawn smaller down to this size, then elided.
     qreal minimumPointSize = 6.5;
     // A control this text must never cover when that control shows something (a logo inside

@@ -60,8 +60,12 @@ TextFitter &ReportRenderer::fitter(int dpi) {
 }
 
 Status ReportRenderer::paginate() {
-    if (const Status counted = m_source.rowCount(&m_rows); !counted)
-        return counted;
+    m_counted = m_source.rowCount(&m_rows);
+    if (!m_counted) {
+        m_rows = 0;
+        m_pageCount = 1;
+        return m_counted;
+    }
     using BandKind = ReportLayout::BandKind;
     const int top = PageFormat::TopMargin;
     const int limit =
@@ -242,6 +246,8 @@ void ReportRenderer::drawLines(QPainter &painter) {
 }
 
 Status ReportRenderer::paintPage(QPainter &painter, int page, QVector<PaintedControl> *painted) {
+    if (!m_counted) // an unread list is not an empty one
+        return m_counted;
     if (page < 0 || page >= m_pageCount)
         return Status::failure(QStringLiteral("صفحه %1 در گزارش نيست").arg(page + 1));
     using BandKind = ReportLayout::BandKind;

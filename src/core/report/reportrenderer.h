@@ -56,7 +56,8 @@ public:
     ReportRenderer(const ReportLayout &layout, ReportSource &source);
     ~ReportRenderer();
 
-    // Counts the rows and lays out the pages; needed again when the rows change.
+    // Counts the rows and lays out the pages: needed before painting, and again when the rows
+    // change. Pages cannot be painted while the count fails.
     Status paginate();
     int pageCount() const { return m_pageCount; }
     qint64 rowCount() const { return m_rows; }
@@ -100,6 +101,7 @@ private:
     const ReportLayout &m_layout;
     ReportSource &m_source;
     QStringList m_fields;
+    Status m_counted = Status::failure(QStringLiteral("گزارش آماده نشده است"));
     qint64 m_rows = 0;
     int m_pageCount = 1;
     int m_rowsFirstPage = 0;

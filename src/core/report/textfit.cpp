@@ -190,7 +190,12 @@ const FittedText &TextFitter::fit(const ReportControl &control, const QString &t
     FittedText fitted;
     bool fits = false;
     const qreal smallest = std::min(control.minimumPointSize, control.pointSize);
-    for (qreal size = control.pointSize; size >= smallest - 0.01; size -= SizeStep) {
+    if (control.wrap && control.preferOneLine) {
+        const qreal floor = std::max(smallest, control.pointSize * 0.75);
+        for (qreal size = control.pointSize; !fits && size >= floor - 0.01; size -= SizeStep)
+            fitted = layoutAt(control, laidOut, box, size, QTextOption::NoWrap, &fits);
+    }
+    for (qreal size = control.pointSize; !fits && size >= smallest - 0.01; size -= SizeStep) {
         fitted = layoutAt(control, laidOut, box, size,
                           control.wrap ? QTextOption::WordWrap : QTextOption::NoWrap, &fits);
         if (fits)
