@@ -15,7 +15,7 @@ packages=(
     libsqlite3-dev libzip-dev
     fonts-farsiweb fonts-dejavu-core
     xvfb xauth
-    poppler-utils unzip
+    poppler-utils unzip qt6-translations-l10n
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,3 +1,4 @@
+#include "app/qttranslation.h"
 #include "data/datacontrol.h"
 #include "memorysource.h"
 #include "pdftools.h"
@@ -85,6 +86,7 @@ private slots:
     void wordExportOpensTheSavedDocument();
     void failedWordExportShowsTheError();
     void snapWindowIsTheWindowsPicture();
+    void qtDialogsSpeakPersian();
 
 private:
     std::unique_ptr<ProgramFixture> fixture;
@@ -339,6 +341,13 @@ void TestReportPreview::snapWindowIsTheWindowsPicture() {
     const QImage picture = SnapWindow(&window);
     QCOMPARE(picture.size(), QSize(200, 120) * window.devicePixelRatio());
     QCOMPARE(QColor(picture.pixel(10, 10)), QColor(128, 0, 128));
+}
+
+void TestReportPreview::qtDialogsSpeakPersian() {
+    QVERIFY(installQtTranslation());
+    QVERIFY(installQtTranslation()); // once is enough
+    QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("چاپ"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("انصراف"));
 }
 
 QTEST_MAIN(TestReportPreview)

@@ -1,3 +1,4 @@
+#include "app/qttranslation.h"
 #include "app/startup.h"
 #include "common/layout.h"
 #include "platform/programfolder.h"
@@ -8,6 +9,7 @@
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
+    kelvane::installQtTranslation();
     kelvane::installFontSubstitutions();
     QApplication::setFont(kelvane::layoutFont(QStringLiteral("Tahoma"), 9));
     kelvane::ProgramFolder::setPath(kelvane::ProgramFolder::resolve(
