@@ -14,6 +14,7 @@ namespace {
 // Many distinct texts (codes, row numbers) pass once; keep the cache from growing with the list.
 constexpr int MaxCachedTexts = 4096;
 constexpr qreal SizeStep = 0.5;
+constexpr qsizetype MaxShapedLength = 2000;
 
 // Line ends of any kind become the layout's own line separator.
 QString layoutText(const QString &text) {
@@ -180,7 +181,8 @@ void TextFitter::place(FittedText *fitted, const ReportControl &control, const Q
 
 const FittedText &TextFitter::fit(const ReportControl &control, const QString &text,
                                   const QSizeF &box) {
-    const QString laidOut = layoutText(text);
+    // No box shows more than a few hundred letters: a pasted essay is cut before it is shaped.
+    const QString laidOut = layoutText(text.left(MaxShapedLength));
     const Key key{&control, qRound64(box.width() * 64), qRound64(box.height() * 64), laidOut};
     if (auto found = m_cache.constFind(key); found != m_cache.cend())
         return *found;
