@@ -1,10 +1,11 @@
 #include "report/docxwriter.h"
 
+#include "report/wholefile.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <zip.h>
@@ -428,13 +429,17 @@ Status saveUnderFreeName(const QString &folder, const QString &base, const QStri
                                  : QStringLiteral("%1 (%2)%3").arg(base).arg(number).arg(suffix);
         if (heldOpen(dir, name))
             continue;
-        QSaveFile file(dir.filePath(name));
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
-            *written = QFileInfo(file.fileName()).absoluteFilePath();
-            return Status::success();
+        const QString path = dir.absoluteFilePath(name);
+        const Status saved = writeWholeFile(path, [&](QIODevice *device, bool *) {
+            return device->write(bytes) == bytes.size() ? Status::success()
+                                                        : Status::failure(device->errorString());
+        });
+        if (saved) {
+            *written = path;
+            return saved;
         }
         if (firstError.isEmpty())
-            firstError = file.errorString();
+            firstError = saved.error();
     }
     return Status::failure(firstError.isEmpty() ? QStringLiteral("فايل آزادي پيدا نشد")
                                                 : firstError);

@@ -166,27 +166,31 @@ ReportLayout profileLayout() {
     detail.add(horizontalRule(0, layout.width(), 1529));
     detail.add(horizontalRule(0, layout.width(), 1567));
 
-    constexpr int First = 1664;
-    constexpr int Right = 10803;
-    particular(detail, QStringLiteral("Label1"), QStringLiteral("كدآزمودني:"), 9662, Right,
-               QStringLiteral("LblK"), 8642, First);
-    particular(detail, QStringLiteral("Label2"), QStringLiteral("گروه:"), 8189, 8642,
-               QStringLiteral("LblG"), 7730, First);
-    particular(detail, QStringLiteral("Label3"), QStringLiteral("نام:"), 7277, 7730,
-               QStringLiteral("LblNA"), 6324, First);
-    particular(detail, QStringLiteral("Label4"), QStringLiteral("نام خانوادگي:"), 5263, 6324,
-               QStringLiteral("LblNKH"), 3968, First);
-    particular(detail, QStringLiteral("Label5"), QStringLiteral("جنس:"), 3515, 3968,
-               QStringLiteral("LblJ"), 3056, First);
-    particular(detail, QStringLiteral("Label6"), QStringLiteral("سن:"), 2603, 3056,
-               QStringLiteral("LblS"), 2208, First);
-    particular(detail, QStringLiteral("Label7"), QStringLiteral("تاهل:"), 1717, 2208,
-               QStringLiteral("LblM"), 1156, First);
-    constexpr int Second = 2000;
-    particular(detail, QStringLiteral("Label8"), QStringLiteral("تحصيلات:"), 9899, Right,
-               QStringLiteral("LblT"), 8566, Second);
-    particular(detail, QStringLiteral("Label9"), QStringLiteral("تاريخ اجراي آزمون:"), 7125, 8566,
-               QStringLiteral("LblTA"), 5765, Second);
+    // The particulars, right to left on two lines: each caption reaches to the value beside it
+    // on its right (the first to the report's right end), each value to its caption.
+    struct Particular {
+        const char *captionName;
+        const char *caption;
+        int captionLeft;
+        int captionRight;
+        const char *valueName;
+        int valueLeft;
+        int top;
+    };
+    const Particular particulars[] = {
+        {"Label1", "كدآزمودني:", 9662, 10803, "LblK", 8642, 1664},
+        {"Label2", "گروه:", 8189, 8642, "LblG", 7730, 1664},
+        {"Label3", "نام:", 7277, 7730, "LblNA", 6324, 1664},
+        {"Label4", "نام خانوادگي:", 5263, 6324, "LblNKH", 3968, 1664},
+        {"Label5", "جنس:", 3515, 3968, "LblJ", 3056, 1664},
+        {"Label6", "سن:", 2603, 3056, "LblS", 2208, 1664},
+        {"Label7", "تاهل:", 1717, 2208, "LblM", 1156, 1664},
+        {"Label8", "تحصيلات:", 9899, 10803, "LblT", 8566, 2000},
+        {"Label9", "تاريخ اجراي آزمون:", 7125, 8566, "LblTA", 5765, 2000}};
+    for (const Particular &p : particulars)
+        particular(detail, QString::fromLatin1(p.captionName), QString::fromUtf8(p.caption),
+                   p.captionLeft, p.captionRight, QString::fromLatin1(p.valueName), p.valueLeft,
+                   p.top);
 
     detail.add(control(Kind::Image, QStringLiteral("Image2"), 154, 2474, 10425, 6529));
 

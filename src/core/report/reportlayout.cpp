@@ -53,30 +53,33 @@ ReportControl *ReportLayout::control(const QString &bandName, const QString &nam
     return found ? found->control(name) : nullptr;
 }
 
+ReportControl *ReportLayout::control(const QString &bandName, const QString &name,
+                                     ReportControl::Kind kind) {
+    ReportControl *found = control(bandName, name);
+    return found && found->kind == kind ? found : nullptr;
+}
+
 bool ReportLayout::setCaption(const QString &bandName, const QString &name,
                               const QString &caption) {
-    ReportControl *target = control(bandName, name);
-    if (!target || target->kind != ReportControl::Kind::Label)
-        return false;
-    target->caption = caption;
-    return true;
+    ReportControl *target = control(bandName, name, ReportControl::Kind::Label);
+    if (target)
+        target->caption = caption;
+    return target;
 }
 
 bool ReportLayout::setPicture(const QString &bandName, const QString &name, const QImage &picture) {
-    ReportControl *target = control(bandName, name);
-    if (!target || target->kind != ReportControl::Kind::Image)
-        return false;
-    target->picture = picture;
-    return true;
+    ReportControl *target = control(bandName, name, ReportControl::Kind::Image);
+    if (target)
+        target->picture = picture;
+    return target;
 }
 
 bool ReportLayout::setFormat(const QString &bandName, const QString &name,
                              const DataFormat &format) {
-    ReportControl *target = control(bandName, name);
-    if (!target || target->kind != ReportControl::Kind::TextBox)
-        return false;
-    target->format = format;
-    return true;
+    ReportControl *target = control(bandName, name, ReportControl::Kind::TextBox);
+    if (target)
+        target->format = format;
+    return target;
 }
 
 QStringList ReportLayout::detailFields() const {

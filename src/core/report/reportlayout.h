@@ -83,6 +83,8 @@ public:
     static QString bandName(BandKind kind);
 
     ReportControl *control(const QString &band, const QString &name);
+    // The same, only when the control is of that kind.
+    ReportControl *control(const QString &band, const QString &name, ReportControl::Kind kind);
     // The operations the program uses on a shown layout; false when no such control exists.
     bool setCaption(const QString &band, const QString &name, const QString &caption);
     bool setPicture(const QString &band, const QString &name, const QImage &picture);

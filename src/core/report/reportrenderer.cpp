@@ -2,12 +2,12 @@
 
 #include "report/reportsource.h"
 #include "report/textfit.h"
+#include "report/wholefile.h"
 
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -321,30 +321,17 @@ Status ReportRenderer::paintDocument(QPagedPaintDevice *device,
 Status writePdf(const ReportLayout &layout, ReportSource &source, const QString &path,
                 const QString &title, const std::function<bool(int, int)> &progress,
                 bool *cancelled) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(file.errorString());
-    bool stopped = false;
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(1200);
-        writer.setCreator(QStringLiteral("Kelvane"));
-        writer.setTitle(title);
-        ReportRenderer renderer(layout, source);
-        if (const Status status = renderer.paintDocument(&writer, progress, &stopped); !status) {
-            file.cancelWriting();
-            return status;
-        }
-    }
-    if (cancelled)
-        *cancelled = stopped;
-    if (stopped) {
-        file.cancelWriting();
-        return Status::success();
-    }
-    if (!file.commit())
-        return Status::failure(file.errorString());
-    return Status::success();
+    return writeWholeFile(
+        path,
+        [&](QIODevice *device, bool *stopped) {
+            QPdfWriter writer(device);
+            writer.setResolution(1200);
+            writer.setCreator(QStringLiteral("Kelvane"));
+            writer.setTitle(title);
+            ReportRenderer renderer(layout, source);
+            return renderer.paintDocument(&writer, progress, stopped);
+        },
+        cancelled);
 }
 
 } // namespace kelvane::report

@@ -2,10 +2,10 @@
 
 #include "report/layouts.h"
 #include "report/reportsource.h"
+#include "report/wholefile.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace kelvane::report::scorelistcsv {
 
@@ -87,23 +87,10 @@ Status write(ReportSource &rows, QIODevice *device,
 
 Status save(ReportSource &rows, const QString &path,
             const std::function<bool(qint64, qint64)> &progress, bool *cancelled) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(file.errorString());
-    bool stopped = false;
-    if (const Status written = write(rows, &file, progress, &stopped); !written) {
-        file.cancelWriting();
-        return written;
-    }
-    if (cancelled)
-        *cancelled = stopped;
-    if (stopped) {
-        file.cancelWriting();
-        return Status::success();
-    }
-    if (!file.commit())
-        return Status::failure(file.errorString());
-    return Status::success();
+    return writeWholeFile(
+        path,
+        [&](QIODevice *device, bool *stopped) { return write(rows, device, progress, stopped); },
+        cancelled);
 }
 
 } // namespace kelvane::report::scorelistcsv

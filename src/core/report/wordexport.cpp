@@ -1,8 +1,9 @@
 #include "report/wordexport.h"
 
 #include "platform/programfolder.h"
+#include "report/wholefile.h"
 
-#include <QSaveFile>
+#include <QIODevice>
 
 #include <cmath>
 
@@ -37,9 +38,10 @@ Status run(const QImage &captured, const QString &particulars, const QString &pi
     *result = Result();
     const QImage picture = pictureOf(captured);
 
-    QSaveFile bitmap(pictureFile);
-    if (!bitmap.open(QIODevice::WriteOnly) || !picture.save(&bitmap, "BMP") || !bitmap.commit())
-        result->picture = Status::failure(bitmap.errorString());
+    result->picture = writeWholeFile(pictureFile, [&](QIODevice *device, bool *) {
+        return picture.save(device, "BMP") ? Status::success()
+                                           : Status::failure(device->errorString());
+    });
 
     QByteArray bytes;
     if (const Status packed = document(picture, particulars).package(&bytes); !packed)

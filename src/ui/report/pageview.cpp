@@ -40,8 +40,14 @@ int PageView::pageTop(int page) const {
 void PageView::setZoom(qreal zoom) {
     m_fit = Fit::None;
     zoom = std::clamp(zoom, MinimumZoom, MaximumZoom);
-    if (qFuzzyCompare(zoom, m_zoom))
+    changeZoom(zoom);
+}
+
+void PageView::changeZoom(qreal zoom) {
+    if (qFuzzyCompare(zoom, m_zoom)) {
+        updateScrollBars();
         return;
+    }
     const int page = currentPage();
     m_zoom = zoom;
     m_pages.clear();
@@ -66,18 +72,7 @@ void PageView::applyFit() {
         natural.width();
     if (m_fit == Fit::Page)
         zoom = std::min(zoom, qreal(viewport()->height() - 2 * Gap) / natural.height());
-    zoom = std::clamp(zoom, MinimumZoom, MaximumZoom);
-    if (qFuzzyCompare(zoom, m_zoom)) {
-        updateScrollBars();
-        return;
-    }
-    const int page = currentPage();
-    m_zoom = zoom;
-    m_pages.clear();
-    m_renderer.forgetLayouts();
-    updateScrollBars();
-    showPage(page);
-    emit zoomChanged(m_zoom);
+    changeZoom(std::clamp(zoom, MinimumZoom, MaximumZoom));
 }
 
 void PageView::updateScrollBars() {

@@ -53,6 +53,8 @@ protected:
 private:
     int pageTop(int page) const;
     void applyFit();
+    // Paints the pages anew at another size, keeping the current page in view.
+    void changeZoom(qreal zoom);
     void updateScrollBars();
     void noteCurrentPage();
 

@@ -327,43 +327,20 @@ void ReportPreview::print() {
 }
 
 void ReportPreview::saveAsPdf() {
-    QString path = DialogService::current().saveFileName(
-        this, QStringLiteral("ذخيره گزارش به صورت PDF"), proposedFile(QStringLiteral("pdf")),
-        QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
-    bool cancelled = false;
-    const Status saved = withProgress(
-        QStringLiteral("در حال ذخيره PDF..."),
-        [&](const std::function<bool(int, int)> &progress, bool *stopped) {
+    saveCopy(
+        QStringLiteral("ذخيره گزارش به صورت PDF"), QStringLiteral("pdf"), QStringLiteral("PDF"),
+        [this](const QString &path, const std::function<bool(int, int)> &progress, bool *stopped) {
             return report::writePdf(m_report->layout(), m_report->source(), path, m_report->title(),
                                     progress, stopped);
-        },
-        &cancelled);
-    if (!saved)
-        ShowStorageError(this,
-                         QStringLiteral("فايل PDF ذخيره نشد:\n") + QDir::toNativeSeparators(path),
-                         saved.error());
-    else if (!cancelled)
-        TimedMessage(this, QStringLiteral("فايل PDF ذخيره شد"));
+        });
 }
 
 void ReportPreview::saveAsCsv() {
     if (m_report->kind() != report::Report::Kind::ScoreList)
         return;
-    QString path = DialogService::current().saveFileName(
-        this, QStringLiteral("ذخيره نمره ها به صورت CSV"), proposedFile(QStringLiteral("csv")),
-        QStringLiteral("CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
-    bool cancelled = false;
-    const Status saved = withProgress(
-        QStringLiteral("در حال ذخيره CSV..."),
-        [&](const std::function<bool(int, int)> &progress, bool *stopped) {
+    saveCopy(
+        QStringLiteral("ذخيره نمره ها به صورت CSV"), QStringLiteral("csv"), QStringLiteral("CSV"),
+        [this](const QString &path, const std::function<bool(int, int)> &progress, bool *stopped) {
             // Rows in thousands, so the bar's range fits any list.
             return report::scorelistcsv::save(
                 m_report->source(), path,
@@ -371,14 +348,32 @@ void ReportPreview::saveAsCsv() {
                     return progress(int(done / 1000), int(total / 1000) + 1);
                 },
                 stopped);
+        });
+}
+
+void ReportPreview::saveCopy(
+    const QString &caption, const QString &extension, const QString &kind,
+    const std::function<Status(const QString &, const std::function<bool(int, int)> &, bool *)>
+        &write) {
+    QString path = DialogService::current().saveFileName(
+        this, caption, proposedFile(extension), QStringLiteral("%1 (*.%2)").arg(kind, extension));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + extension;
+    bool cancelled = false;
+    const Status saved = withProgress(
+        QStringLiteral("در حال ذخيره %1...").arg(kind),
+        [&](const std::function<bool(int, int)> &progress, bool *stopped) {
+            return write(path, progress, stopped);
         },
         &cancelled);
     if (!saved)
-        ShowStorageError(this,
-                         QStringLiteral("فايل CSV ذخيره نشد:\n") + QDir::toNativeSeparators(path),
-                         saved.error());
+        ShowStorageError(
+            this, QStringLiteral("فايل %1 ذخيره نشد:\n").arg(kind) + QDir::toNativeSeparators(path),
+            saved.error());
     else if (!cancelled)
-        TimedMessage(this, QStringLiteral("فايل CSV ذخيره شد"));
+        TimedMessage(this, QStringLiteral("فايل %1 ذخيره شد").arg(kind));
 }
 
 void ReportPreview::setPrinterList(std::function<QStringList()> list) {

@@ -64,6 +64,11 @@ private:
                  const std::function<Status(const std::function<bool(int, int)> &, bool *)> &work,
                  bool *cancelled);
     QString proposedFile(const QString &extension) const;
+    // Asks for a file name, then writes the copy behind a progress box; says how it went.
+    void saveCopy(const QString &caption, const QString &extension, const QString &kind,
+                  const std::function<Status(const QString &path,
+                                             const std::function<bool(int, int)> &progress,
+                                             bool *stopped)> &write);
 
     std::unique_ptr<report::Report> m_report;
     std::unique_ptr<report::ReportRenderer> m_renderer;
