@@ -18,10 +18,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace kelvane;
 using namespace kelvane::report;
@@ -80,6 +82,7 @@ private slots:
     void printsTheChosenPages();
     void savesPdf();
     void failedSaveIsReported();
+    void longSaveCanBeStopped();
     void savesCsvOfScoreLists();
     void unreadableRowsAreShown();
     void scoreListKeepsTheRowsItWasShownWith();
@@ -209,7 +212,6 @@ void TestReportPreview::printsTheChosenPages() {
     const QString text = pdftools::text(printed);
     QVERIFY(text.contains(QStringLiteral("Code28")));
     QVERIFY(!text.contains(QStringLiteral("Code27")));
-    QVERIFY(preview->isEnabled());
 }
 
 void TestReportPreview::savesPdf() {
@@ -239,6 +241,33 @@ void TestReportPreview::failedSaveIsReported() {
     QCOMPARE(error.title, QStringLiteral("خطا"));
     QVERIFY(error.text.contains(QDir::toNativeSeparators(impossible)));
     QVERIFY(!QFile::exists(impossible));
+}
+
+void TestReportPreview::longSaveCanBeStopped() {
+    ReportPreview *preview = show(scoreList(100000));
+    const QString chosen = output->filePath(QStringLiteral("long.pdf"));
+    dialogs->pushFile(chosen);
+    // Once the progress box is up: the window refuses to close, then the user stops the run.
+    bool refusedClose = false;
+    bool stopped = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *progress = preview->findChild<QProgressDialog *>(QStringLiteral("progressDialog"));
+        if (!progress || !progress->isVisible() || stopped)
+            return;
+        QVERIFY(progress->isEnabled());
+        refusedClose = !preview->close() && preview->isVisible();
+        progress->cancel();
+        stopped = true;
+    });
+    watch.start(50);
+    control<QAbstractButton>(preview, "pdfButton")->click();
+    watch.stop();
+    QVERIFY(stopped);
+    QVERIFY(refusedClose);
+    QVERIFY(!QFile::exists(chosen));
+    QVERIFY(dialogs->timedTexts().isEmpty());
+    QVERIFY(preview->close());
 }
 
 void TestReportPreview::savesCsvOfScoreLists() {

@@ -268,8 +268,9 @@ Status ReportPreview::withProgress(
     progress.setMinimumDuration(700);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    // The window must not go while its report is being written.
-    setEnabled(false);
+    // The window must not go while its report is being written (the box keeps the user out of
+    // it, not out of its close button).
+    m_busy = true;
     const Status status = work(
         [&progress](int done, int total) {
             progress.setMaximum(std::max(total, 1));
@@ -277,7 +278,7 @@ Status ReportPreview::withProgress(
             return !progress.wasCanceled();
         },
         cancelled);
-    setEnabled(true);
+    m_busy = false;
     return status;
 }
 
@@ -385,7 +386,7 @@ void ReportPreview::setPrinterChooser(std::function<bool(QPrinter *, QWidget *)>
 }
 
 void ReportPreview::closeEvent(QCloseEvent *event) {
-    if (!isEnabled()) { // a report is being written
+    if (m_busy) {
         event->ignore();
         return;
     }

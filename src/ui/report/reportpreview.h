@@ -87,6 +87,7 @@ private:
     QToolButton *m_lastButton = nullptr;
     QToolButton *m_closeButton = nullptr;
     QLabel *m_errorLabel = nullptr;
+    bool m_busy = false; // a copy is being written or printed
 };
 
 } // namespace kelvane
