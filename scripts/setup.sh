@@ -14,13 +14,15 @@ build=${KELVANE_BUILD_DIR:-$here/build}
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-    libsqlite3-dev
+    libsqlite3-dev libzip-dev
     fonts-farsiweb fonts-dejavu-core qt6-translations-l10n
     xvfb xauth
     # the release artefacts (cpack's Debian generator, dpkg-shlibdeps) and their checks
     dpkg-dev file lintian desktop-file-utils appstream libxml2-utils sqlite3
     # the download tests' certificates and the download benchmark's baseline
     openssl curl
+    # the report tests read PDFs and .docx packages back
+    poppler-utils unzip
 )
 missing=()
 for package in "${packages[@]}"; do

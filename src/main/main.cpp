@@ -1,3 +1,4 @@
+#include "app/qttranslation.h"
 #include "app/startup.h"
 #include "common/layout.h"
 #include "platform/programfolder.h"
@@ -5,10 +6,7 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QStandardPaths>
-#include <QTranslator>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
@@ -16,11 +14,7 @@ int main(int argc, char *argv[]) {
     // Ties the windows to the installed desktop entry (task bar icon and name on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("ir.kelvane.Kelvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvane/icons/kelvane-256.png")));
-    // Qt's own Persian: the standard buttons of every box and the file and print dialogs.
-    QTranslator qtPersian;
-    if (qtPersian.load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("qtbase"),
-                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtPersian);
+    kelvane::installQtTranslation();
     kelvane::installFontSubstitutions();
     QApplication::setFont(kelvane::layoutFont(QStringLiteral("Tahoma"), 9));
 
