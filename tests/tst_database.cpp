@@ -21,40 +21,6 @@ QByteArray digest(const QString &path) {
 
 class TestDatabase : public QObject {
     Q_OBJECT
-private:
-    // Leaves the main file as a crash in the middle of a commit leaves it: the file half
-    // written, its journal complete. Every IDE row's FName is 200 "a".
-    static void cutAWriteShort(ProgramFixture &fixture) {
-        for (int i = 1; i <= 300; ++i)
-            fixture.addTestTaker(QString::number(i),
-                                 {{QStringLiteral("FName"), QString(200, 'a')}});
-        const QString database = fixture.mainDatabase();
-        const QString journal = database + QStringLiteral("-journal");
-        const QString crashed = fixture.path() + QStringLiteral("/crashed");
-        QVERIFY(QDir().mkpath(crashed));
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cut"));
-            db.setDatabaseName(database);
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            for (const char *statement :
-                 {"PRAGMA journal_mode = PERSIST", "PRAGMA synchronous = FULL",
-                  "PRAGMA cache_size = 2", "BEGIN IMMEDIATE", "UPDATE IDE SET FName = 'b'"})
-                QVERIFY2(query.exec(QString::fromLatin1(statement)), statement);
-            QVERIFY(QFile::copy(database, crashed + QStringLiteral("/db")));
-            QVERIFY(QFile::copy(journal, crashed + QStringLiteral("/journal")));
-            QVERIFY(query.exec(QStringLiteral("ROLLBACK")));
-            query = QSqlQuery();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("cut"));
-        for (const QString &file : {database, journal})
-            QVERIFY(QFile::remove(file));
-        QVERIFY(QFile::copy(crashed + QStringLiteral("/db"), database));
-        QVERIFY(QFile::copy(crashed + QStringLiteral("/journal"), journal));
-    }
-
 private Q_SLOTS:
     void firstStartCreatesBothFiles() {
         ProgramFixture fixture;
@@ -160,7 +126,7 @@ private Q_SLOTS:
 
     void aWriteCutShortIsRolledBackAtTheNextStart() {
         ProgramFixture fixture;
-        cutAWriteShort(fixture);
+        fixture.cutACommitShort();
         const QString database = fixture.mainDatabase();
 
         const Status status = Database::prepareAll(fixture.path());
@@ -182,7 +148,7 @@ private Q_SLOTS:
 
     void anOrphanedJournalIsNotPlayedIntoANewFile() {
         ProgramFixture fixture;
-        cutAWriteShort(fixture);
+        fixture.cutACommitShort();
         // The crashed file was deleted by hand; its journal stayed.
         QVERIFY(QFile::remove(fixture.mainDatabase()));
         const Status status = Database::prepareAll(fixture.path());

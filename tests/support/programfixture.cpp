@@ -28,6 +28,10 @@ ProgramFixture::ProgramFixture(bool createDatabases) {
 }
 
 ProgramFixture::~ProgramFixture() {
+    reconnect();
+}
+
+void ProgramFixture::reconnect() {
     for (const QString &name : {m_mainConnection, m_settingsConnection}) {
         if (QSqlDatabase::contains(name)) {
             QSqlDatabase::database(name, false).close();
@@ -144,6 +148,40 @@ void ProgramFixture::failWrites(const QString &table, const QString &operation,
 void ProgramFixture::allowWrites(const QString &table, const QString &operation) {
     exec(QStringLiteral("DROP TRIGGER IF EXISTS \"fail_%1_%2\"").arg(table, operation), {},
          table == QLatin1String("Theme"));
+}
+
+void ProgramFixture::cutACommitShort() {
+    exec(QStringLiteral("BEGIN"));
+    for (int i = 1; i <= 300; ++i)
+        addTestTaker(QString::number(i), {{QStringLiteral("FName"), QString(200, 'a')}});
+    exec(QStringLiteral("COMMIT"));
+    const QString database = mainDatabase();
+    const QString journal = database + QStringLiteral("-journal");
+    const QString crashed = m_dir.filePath(QStringLiteral("crashed"));
+    QVERIFY(QDir().mkpath(crashed));
+    reconnect();
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cut"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const char *statement :
+             {"PRAGMA journal_mode = PERSIST", "PRAGMA synchronous = FULL", "PRAGMA cache_size = 2",
+              "BEGIN IMMEDIATE", "UPDATE IDE SET FName = 'b'"})
+            QVERIFY2(query.exec(QString::fromLatin1(statement)), statement);
+        QVERIFY(QFile::copy(database, crashed + QStringLiteral("/db")));
+        QVERIFY(QFile::copy(journal, crashed + QStringLiteral("/journal")));
+        QVERIFY(query.exec(QStringLiteral("ROLLBACK")));
+        query = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cut"));
+    for (const QString &file : {database, journal})
+        QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::copy(crashed + QStringLiteral("/db"), database));
+    QVERIFY(QFile::copy(crashed + QStringLiteral("/journal"), journal));
+    QDir(crashed).removeRecursively();
 }
 
 void ProgramFixture::installSkins(const QString &current) {

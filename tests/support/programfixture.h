@@ -40,6 +40,15 @@ public:
                     const QString &error = QStringLiteral("disk I/O error"));
     void allowWrites(const QString &table, const QString &operation);
 
+    // Drops the fixture's own connections: the next query opens the files as they are now,
+    // after one was replaced.
+    void reconnect();
+
+    // Leaves the main file as a crash in the middle of a commit leaves it: the file half
+    // written, its journal complete beside it. Every IDE row (300 test-takers "1" to "300")
+    // has FName 200 "a"; the cut commit was setting them all to "b".
+    void cutACommitShort();
+
     // Copies the built skins into the folder and names the current one.
     void installSkins(const QString &current = QStringLiteral("1"));
 

@@ -23,6 +23,18 @@ QStringList ScriptedDialogs::timedTexts() const {
     return result;
 }
 
+ScriptedDialogs::Entry ScriptedDialogs::entry(Kind kind, const QString &title, const QString &text,
+                                              Icon icon, Buttons buttons, bool rightToLeft) {
+    Entry made;
+    made.kind = kind;
+    made.title = title;
+    made.text = text;
+    made.icon = icon;
+    made.buttons = buttons;
+    made.rightToLeft = rightToLeft;
+    return made;
+}
+
 void ScriptedDialogs::record(const Entry &entry) {
     m_entries << entry;
     if (m_onShow)
@@ -30,12 +42,14 @@ void ScriptedDialogs::record(const Entry &entry) {
 }
 
 void ScriptedDialogs::timedMessage(QWidget *, const QString &text, int) {
-    record({Kind::Timed, QStringLiteral("پيام"), text, Icon::None, Buttons::Ok, false});
+    record(entry(Kind::Timed, QStringLiteral("پيام"), text));
 }
 
 kelvane::DialogService::Reply ScriptedDialogs::message(QWidget *, const Message &message) {
-    record({Kind::Message, message.title, message.text, message.icon, message.buttons,
-            message.rightToLeft, message.defaultButton});
+    Entry shown = entry(Kind::Message, message.title, message.text, message.icon,
+                        message.buttons, message.rightToLeft);
+    shown.defaultButton = message.defaultButton;
+    record(shown);
     if (message.buttons == Buttons::Ok)
         return Reply::Ok;
     return m_replies.isEmpty() ? Reply::No : m_replies.dequeue();
@@ -43,18 +57,25 @@ kelvane::DialogService::Reply ScriptedDialogs::message(QWidget *, const Message 
 
 QString ScriptedDialogs::inputBox(QWidget *, const QString &prompt, const QString &title,
                                   const QString &) {
-    record({Kind::Input, title, prompt, Icon::None, Buttons::Ok, false});
+    record(entry(Kind::Input, title, prompt));
     return m_inputs.isEmpty() ? QString() : m_inputs.dequeue();
 }
 
-QString ScriptedDialogs::openFileName(QWidget *, const QString &caption, const QString &,
-                                      const QString &) {
-    record({Kind::OpenFile, caption, caption, Icon::None, Buttons::Ok, false});
+QString ScriptedDialogs::fileDialog(Kind kind, const QString &caption, const QString &location,
+                                    const QString &filter) {
+    Entry shown = entry(kind, caption, caption);
+    shown.location = location;
+    shown.filter = filter;
+    record(shown);
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
-QString ScriptedDialogs::saveFileName(QWidget *, const QString &caption, const QString &,
-                                      const QString &) {
-    record({Kind::SaveFile, caption, caption, Icon::None, Buttons::Ok, false});
-    return m_files.isEmpty() ? QString() : m_files.dequeue();
+QString ScriptedDialogs::openFileName(QWidget *, const QString &caption, const QString &folder,
+                                      const QString &filter) {
+    return fileDialog(Kind::OpenFile, caption, folder, filter);
+}
+
+QString ScriptedDialogs::saveFileName(QWidget *, const QString &caption, const QString &proposal,
+                                      const QString &filter) {
+    return fileDialog(Kind::SaveFile, caption, proposal, filter);
 }

@@ -14,13 +14,15 @@ class ScriptedDialogs : public kelvane::DialogService {
 public:
     enum class Kind { Timed, Message, Input, OpenFile, SaveFile };
     struct Entry {
-        Kind kind;
+        Kind kind = Kind::Message;
         QString title;
         QString text; // the prompt for input boxes and captions for file dialogs
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
         bool rightToLeft = false;
         Reply defaultButton = Reply::Yes; // of a Yes/No question
+        QString location; // file dialogs: the folder or proposed path they open with
+        QString filter;   // file dialogs
     };
 
     ScriptedDialogs();
@@ -49,7 +51,11 @@ public:
                          const QString &filter) override;
 
 private:
+    static Entry entry(Kind kind, const QString &title, const QString &text, Icon icon = Icon::None,
+                       Buttons buttons = Buttons::Ok, bool rightToLeft = false);
     void record(const Entry &entry);
+    QString fileDialog(Kind kind, const QString &caption, const QString &location,
+                       const QString &filter);
 
     QList<Entry> m_entries;
     QQueue<Reply> m_replies;

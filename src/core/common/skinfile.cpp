@@ -1,6 +1,7 @@
 #include "common/skinfile.h"
 
 #include <QFile>
+#include <QStringList>
 
 namespace kelvane {
 
@@ -28,14 +29,20 @@ std::optional<QString> SkinFile::readCurrentName(const QString &programFolder) {
     return line.left(end);
 }
 
-std::optional<QString> SkinFile::readSheet(const QString &programFolder, const QString &name) {
+std::optional<QString> SkinFile::readSheet(const QString &programFolder, const QString &name,
+                                           const QString &sharedSkinFolder) {
     // A name that climbs out of the skin folder is no skin of ours.
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return std::nullopt;
-    QFile file(skinPath(programFolder, name));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return QString::fromUtf8(file.readAll());
+    QStringList candidates{skinPath(programFolder, name)};
+    if (!sharedSkinFolder.isEmpty())
+        candidates << sharedSkinFolder + QLatin1Char('/') + name + QStringLiteral(".skn");
+    for (const QString &path : candidates) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            return QString::fromUtf8(file.readAll());
+    }
+    return std::nullopt;
 }
 
 } // namespace kelvane

@@ -27,8 +27,14 @@ QHash<QString, SharedConnection> &connections() {
     return table;
 }
 
+int &connectionGeneration() {
+    static int generation = 0;
+    return generation;
+}
+
 QString connectionNameFor(const QString &path) {
-    return QStringLiteral("kelvane:") + QFileInfo(path).absoluteFilePath();
+    return QStringLiteral("kelvane:%1:").arg(connectionGeneration()) +
+           QFileInfo(path).absoluteFilePath();
 }
 
 QString fileProblem(const QString &path, const QString &error) {
@@ -121,7 +127,35 @@ bool headerIsOurs(const QString &path) {
            qFromBigEndian<qint32>(header.constData() + 68) == schema::ApplicationId;
 }
 
-Status checkTables(schema::FileKind kind, const QString &path, const QString &name, bool readOnly) {
+// What a file must hold to count as one of ours: our application id and every table of its
+// kind; with `integrity`, SQLite's integrity check passing as well.
+Status checkContent(QSqlDatabase &db, schema::FileKind kind, bool integrity) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next())
+        return Status::failure(Database::errorText(query.lastError()));
+    if (query.value(0).toInt() != schema::ApplicationId)
+        return Status::failure(QStringLiteral("اين فايل، بانک اطلاعات Kelvane نيست"));
+    for (const QString &table : schema::tables(kind)) {
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(schema::quoted(table)))) {
+            const QString error = Database::errorText(probe.lastError());
+            if (error.startsWith(QStringLiteral("no such table")))
+                return Status::failure(QStringLiteral("جدول %1 در اين فايل نيست").arg(table));
+            return Status::failure(error);
+        }
+    }
+    if (integrity) {
+        if (!query.exec(QStringLiteral("PRAGMA integrity_check(1)")) || !query.next())
+            return Status::failure(Database::errorText(query.lastError()));
+        if (query.value(0).toString() != QStringLiteral("ok"))
+            return Status::failure(
+                QStringLiteral("فايل آسيب ديده است: %1").arg(query.value(0).toString()));
+    }
+    return Status::success();
+}
+
+Status checkTables(schema::FileKind kind, const QString &path, const QString &name, bool readOnly,
+                   bool integrity = false) {
     Status status = Status::success();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -129,26 +163,11 @@ Status checkTables(schema::FileKind kind, const QString &path, const QString &na
         // Read-only: a file that is not ours must stay exactly as it was.
         if (readOnly)
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
+        if (!db.open())
             status = Status::failure(Database::errorText(db.lastError()));
-        } else {
-            QSqlQuery query(db);
-            if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next()) {
-                status = Status::failure(Database::errorText(query.lastError()));
-            } else if (query.value(0).toInt() != schema::ApplicationId) {
-                status = Status::failure(QStringLiteral("اين فايل، بانک اطلاعات Kelvane نيست"));
-            } else {
-                for (const QString &table : schema::tables(kind)) {
-                    QSqlQuery probe(db);
-                    if (!probe.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1")
-                                        .arg(schema::quoted(table)))) {
-                        status = Status::failure(Database::errorText(probe.lastError()));
-                        break;
-                    }
-                }
-            }
-            db.close();
-        }
+        else
+            status = checkContent(db, kind, integrity);
+        db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return status;
@@ -180,10 +199,40 @@ QString Database::errorText(const QSqlError &error) {
 }
 
 Status Database::prepare(schema::FileKind kind, const QString &path) {
-    const Status status = QFileInfo::exists(path) ? checkFile(kind, path) : createFile(kind, path);
+    if (QFileInfo::exists(path))
+        return check(kind, path);
+    const Status status = createFile(kind, path);
     if (!status)
         return Status::failure(fileProblem(path, status.error()));
     return status;
+}
+
+Status Database::check(schema::FileKind kind, const QString &path) {
+    const Status status = checkFile(kind, path);
+    if (!status)
+        return Status::failure(fileProblem(path, status.error()));
+    return status;
+}
+
+Status Database::examine(schema::FileKind kind, const QString &path) {
+    if (!QFileInfo(path).isFile())
+        return Status::failure(QStringLiteral("اين مسير فايل نيست"));
+    return checkTables(kind, path,
+                       QStringLiteral("kelvane-examine:") + QFileInfo(path).absoluteFilePath(),
+                       true, true);
+}
+
+void Database::closeAll() {
+    auto &table = connections();
+    const QStringList names = table.keys();
+    table.clear();
+    // Names handed out before stay unknown from now on: releasing one is a no-op, and a new
+    // connection to the same file never takes an old name. The closed connections stay
+    // registered, so statements that data controls still hold fail cleanly instead of pointing
+    // at a driver that is gone.
+    ++connectionGeneration();
+    for (const QString &name : names)
+        QSqlDatabase::database(name, false).close();
 }
 
 Status Database::prepareAll(const QString &folder) {

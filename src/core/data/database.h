@@ -20,11 +20,20 @@ public:
     // The failure text is Persian and names the file and the system's error.
     static Status prepare(schema::FileKind kind, const QString &path);
     static Status prepareAll(const QString &folder);
+    // Checks that an existing file is ours without creating or replacing it. A commit cut short
+    // by a crash is rolled back (SQLite plays the journal back when the file is opened
+    // read-write once), so afterwards the file alone is the whole database.
+    static Status check(schema::FileKind kind, const QString &path);
+    // Read-only: ours, every table of its kind present, and SQLite's integrity check passing.
+    static Status examine(schema::FileKind kind, const QString &path);
 
     // Opens (or shares) the connection to an existing file; the name is stable per path.
     static Status acquire(const QString &path, QString *connectionName);
     static void release(const QString &connectionName);
     static QSqlDatabase connection(const QString &connectionName);
+    // Closes every connection the program holds, so the files can be copied or replaced. Data
+    // controls still open afterwards fail their next operation.
+    static void closeAll();
 
     // Runs the work in one transaction: both or neither. A nested call joins the outer one.
     // Data controls that stored or deleted rows inside a transaction that rolls back are put

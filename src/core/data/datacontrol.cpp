@@ -172,7 +172,13 @@ Status DataControl::setFilter(const QString &field, const QString &value) {
     return loadOne(false);
 }
 
-Status DataControl::countRows(int *count) {
+int DataControl::rowCount() {
+    qint64 rows = 0;
+    // A failed count reads as no rows here; callers that must tell the two apart use count().
+    return count(&rows) ? int(rows) : 0;
+}
+
+Status DataControl::count(qint64 *count) {
     *count = 0;
     if (m_cachedCount >= 0) {
         *count = m_cachedCount;
@@ -187,19 +193,15 @@ Status DataControl::countRows(int *count) {
     if (!status)
         return status;
     bindFilter(query);
-    if (!query.exec() || !query.next())
-        status = fail(Database::errorText(query.lastError()));
-    else
-        m_cachedCount = query.value(0).toInt();
+    if (!query.exec() || !query.next()) {
+        status = Status::failure(Database::errorText(query.lastError()));
+        query.finish();
+        return status;
+    }
+    m_cachedCount = query.value(0).toInt();
     query.finish();
-    if (status)
-        *count = m_cachedCount;
-    return status;
-}
-
-int DataControl::rowCount() {
-    int count = 0;
-    return countRows(&count) ? count : 0;
+    *count = m_cachedCount;
+    return Status::success();
 }
 
 Status DataControl::moveFirst() {
@@ -358,9 +360,12 @@ Status DataControl::visibleKeys(QVector<qint64> *keys) {
     return Status::success();
 }
 
-Status DataControl::rowsByKeyRange(qint64 firstKey, qint64 lastKey, const QStringList &fields,
-                                   QVector<QPair<qint64, QStringList>> *rows) {
+Status DataControl::readRows(const QStringList &fields, const QString &condition,
+                             const QString &suffix, const QVariantList &values,
+                             QVector<QPair<qint64, QStringList>> *rows) {
     rows->clear();
+    if (!isOpen())
+        return fail(QStringLiteral("بانک اطلاعات باز نيست"));
     const QString keyColumn = schema::quoted(schema::OrderKey);
     QStringList columns{keyColumn};
     for (const QString &name : fields) {
@@ -370,27 +375,39 @@ Status DataControl::rowsByKeyRange(qint64 firstKey, qint64 lastKey, const QStrin
         columns << column;
     }
     Status status;
-    QSqlQuery &query =
-        prepared(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                     .arg(columns.join(QLatin1Char(',')), schema::quoted(m_table),
-                          whereClause(keyColumn + QStringLiteral(" BETWEEN ? AND ?")), keyColumn),
-                 &status);
+    QSqlQuery &query = prepared(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4%5")
+                                    .arg(columns.join(QLatin1Char(',')), schema::quoted(m_table),
+                                         whereClause(condition), keyColumn, suffix),
+                                &status);
     if (!status)
         return status;
     int position = bindFilter(query);
-    query.bindValue(position++, firstKey);
-    query.bindValue(position, lastKey);
+    for (const QVariant &value : values)
+        query.bindValue(position++, value);
     if (!query.exec())
         return fail(Database::errorText(query.lastError()));
     while (query.next()) {
-        QStringList values;
-        values.reserve(fields.size());
+        QStringList row;
+        row.reserve(fields.size());
         for (int i = 0; i < fields.size(); ++i)
-            values << query.value(i + 1).toString();
-        rows->append({query.value(0).toLongLong(), values});
+            row << query.value(i + 1).toString();
+        rows->append({query.value(0).toLongLong(), row});
     }
     query.finish();
     return Status::success();
+}
+
+Status DataControl::rowsByKeyRange(qint64 firstKey, qint64 lastKey, const QStringList &fields,
+                                   QVector<QPair<qint64, QStringList>> *rows) {
+    return readRows(fields, schema::quoted(schema::OrderKey) + QStringLiteral(" BETWEEN ? AND ?"),
+                    QString(), {firstKey, lastKey}, rows);
+}
+
+Status DataControl::rowsAfterKey(qint64 afterKey, qint64 skip, int limit, const QStringList &fields,
+                                 QVector<QPair<qint64, QStringList>> *rows) {
+    return readRows(fields, schema::quoted(schema::OrderKey) + QStringLiteral(" > ?"),
+                    QStringLiteral(" LIMIT ? OFFSET ?"),
+                    {afterKey, std::max(limit, 0), std::max<qint64>(skip, 0)}, rows);
 }
 
 Status DataControl::wholeNumberValues(const QString &field, qint64 from, QVector<qint64> *numbers) {

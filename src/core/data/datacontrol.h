@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 #include <memory>
@@ -26,6 +27,7 @@ public:
     // Opens the file; every later operation fails with this status when it could not.
     Status open();
     bool isOpen() const { return !m_connection.isEmpty(); }
+    const QString &filePath() const { return m_filePath; }
     const QString &table() const { return m_table; }
     const QString &connectionName() const { return m_connection; }
     const QStringList &fieldNames() const { return m_fields; }
@@ -40,9 +42,9 @@ public:
     QString filterValue() const { return m_filterValue; }
 
     // Visible rows as of the last refresh or filter (and the rows this control added or deleted).
-    // countRows says why a count failed; rowCount() then gives 0.
-    Status countRows(int *count);
     int rowCount();
+    // The same, telling a failed read from an empty view.
+    Status count(qint64 *count);
     bool hasCurrentRow() const { return m_currentKey.has_value() || m_isNew; }
     bool isNewRow() const { return m_isNew; }
     bool isModified() const { return !m_modified.isEmpty(); }
@@ -66,6 +68,10 @@ public:
     Status visibleKeys(QVector<qint64> *keys);
     Status rowsByKeyRange(qint64 firstKey, qint64 lastKey, const QStringList &fields,
                           QVector<QPair<qint64, QStringList>> *rows);
+    // Up to `limit` visible rows after the key `afterKey` in stored order, the first `skip` of
+    // them passed over: a long listing read a page at a time without holding its keys.
+    Status rowsAfterKey(qint64 afterKey, qint64 skip, int limit, const QStringList &fields,
+                        QVector<QPair<qint64, QStringList>> *rows);
     // The field's values over the visible rows that are plain whole numbers (digits only, no
     // leading zero) of at least `from`, ascending: a run of used numbers in one query.
     Status wholeNumberValues(const QString &field, qint64 from, QVector<qint64> *numbers);
@@ -85,6 +91,10 @@ private:
     // Binds the filter's value; returns the next parameter position.
     int bindFilter(QSqlQuery &query) const;
     Status quotedField(const QString &name, QString *column) const;
+    // The key and the fields of the visible rows meeting the condition, in stored order; the
+    // values bind the condition's and the suffix's parameters after the filter's.
+    Status readRows(const QStringList &fields, const QString &condition, const QString &suffix,
+                    const QVariantList &values, QVector<QPair<qint64, QStringList>> *rows);
     Status loadOne(bool last);
     Status fail(const QString &error);
     Status notOpen() const;

@@ -1,6 +1,11 @@
 #include "platform/programfolder.h"
 
+#include "common/skinfile.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace kelvane {
 
@@ -8,6 +13,23 @@ namespace {
 QString &currentFolder() {
     static QString folder = QDir::currentPath();
     return folder;
+}
+
+QString &sharedSkins() {
+    static QString folder;
+    return folder;
+}
+
+// Where an install under a prefix keeps its skins, seen from its executables' folder.
+QString prefixSkinFolder(const QString &executableFolder) {
+    return QDir::cleanPath(executableFolder + QLatin1Char('/') +
+                           QStringLiteral(KELVANE_SKIN_FOLDER_FROM_BINARIES));
+}
+
+bool canCreateFilesIn(const QString &folder) {
+    // Permission bits say too little (read-only mounts, ACLs, root): try it.
+    QTemporaryFile probe(folder + QStringLiteral("/.kelvane-write-XXXXXX"));
+    return probe.open();
 }
 } // namespace
 
@@ -19,7 +41,8 @@ void ProgramFolder::setPath(const QString &folder) {
     currentFolder() = QDir::cleanPath(QDir(folder).absolutePath());
 }
 
-QString ProgramFolder::resolve(const QStringList &arguments, const QString &executableFolder) {
+QString ProgramFolder::resolve(const QStringList &arguments, const QString &executableFolder,
+                               const QString &userDataFolder) {
     const QString option = QStringLiteral("--program-folder");
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments.at(i) == option && i + 1 < arguments.size())
@@ -30,7 +53,48 @@ QString ProgramFolder::resolve(const QStringList &arguments, const QString &exec
     const QString fromEnvironment = qEnvironmentVariable("KELVANE_PROGRAM_FOLDER");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return executableFolder;
+    // A prefix's bin folder is shared by every program and every user, even when it can be
+    // written (by root): the data goes to the user's folder.
+    const bool folderInstall = QFileInfo(executableFolder + QStringLiteral("/skin")).isDir() ||
+                               !QFileInfo(prefixSkinFolder(executableFolder)).isDir();
+    if ((folderInstall && canCreateFilesIn(executableFolder)) || userDataFolder.isEmpty())
+        return executableFolder;
+    return userDataFolder;
+}
+
+QString ProgramFolder::installedSkinFolder(const QString &executableFolder) {
+    for (const QString &folder :
+         {executableFolder + QStringLiteral("/skin"), prefixSkinFolder(executableFolder)}) {
+        if (QFileInfo(folder).isDir())
+            return QDir::cleanPath(folder);
+    }
+    return QString();
+}
+
+QString ProgramFolder::sharedSkinFolder() {
+    return sharedSkins();
+}
+
+void ProgramFolder::setSharedSkinFolder(const QString &folder) {
+    sharedSkins() = folder;
+}
+
+Status ProgramFolder::prepare(const QString &folder) {
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+        return Status::failure(
+            QStringLiteral("پوشه برنامه ساخته نشد:\n%1").arg(QDir::toNativeSeparators(folder)));
+    }
+    // The skin list is only a choice of look: without one the default look stays, so a list
+    // that cannot be written does not keep the program from starting.
+    const QString list = SkinFile::listPath(folder);
+    if (!QFileInfo::exists(list) && QDir().mkpath(QFileInfo(list).path())) {
+        QSaveFile file(list);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("1\r\n");
+            file.commit();
+        }
+    }
+    return Status::success();
 }
 
 } // namespace kelvane

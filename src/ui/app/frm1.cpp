@@ -324,8 +324,8 @@ void Frm1::HidePanels() {
                           m_clinicPanel, m_sourcesPanel})
         panel->hide();
     m_registerButton->setEnabled(true);
-    int testTakers = 0;
-    if (!passed(this, m_testTakers->countRows(&testTakers), notReadText()) || testTakers == 0)
+    qint64 testTakers = 0;
+    if (!passed(this, m_testTakers->count(&testTakers), notReadText()) || testTakers == 0)
         return;
     // One failed read is reported once; the others would only repeat it.
     if (reread(m_testTakers) && reread(m_answers))
@@ -374,8 +374,8 @@ void Frm1::registrationSaved() {
 }
 
 bool Frm1::answersExist() {
-    int answers = 0;
-    return passed(this, m_answers->countRows(&answers), notReadText()) && answers > 0;
+    qint64 answers = 0;
+    return passed(this, m_answers->count(&answers), notReadText()) && answers > 0;
 }
 
 void Frm1::startTestRun() {

@@ -30,11 +30,13 @@ bool StartKelvane(std::unique_ptr<SingleInstance> &instanceLock) {
         instanceLock.reset();
         return false;
     }
-    const Status databases = Database::prepareAll(ProgramFolder::path());
-    if (!databases) {
+    Status prepared = ProgramFolder::prepare(ProgramFolder::path());
+    if (prepared)
+        prepared = Database::prepareAll(ProgramFolder::path());
+    if (!prepared) {
         DialogService::Message message;
         message.title = QStringLiteral("خطا");
-        message.text = databases.error();
+        message.text = prepared.error();
         message.icon = DialogService::Icon::Critical;
         message.rightToLeft = true;
         DialogService::current().message(nullptr, message);

@@ -8,7 +8,8 @@
 namespace kelvane {
 
 bool ApplySkin(QWidget *window, const QString &name) {
-    const auto sheet = SkinFile::readSheet(ProgramFolder::path(), name);
+    const auto sheet =
+        SkinFile::readSheet(ProgramFolder::path(), name, ProgramFolder::sharedSkinFolder());
     window->setStyleSheet(sheet.value_or(QString()));
     return sheet.has_value();
 }

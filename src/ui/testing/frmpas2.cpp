@@ -214,10 +214,10 @@ void Frmpas2::selectTestTaker() {
     }
 
     // A registered test-taker without an answer row gets one, as the test run makes it.
-    int rows = 0;
+    qint64 rows = 0;
     status = m_answersThirdView->setFilter(QStringLiteral("code"), code);
     if (status)
-        status = m_answersThirdView->countRows(&rows);
+        status = m_answersThirdView->count(&rows);
     if (status && rows == 0) {
         m_answersThirdView->addNew();
         m_answersThirdView->setField(QStringLiteral("Code"), code);

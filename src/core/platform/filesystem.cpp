@@ -1,0 +1,80 @@
+#include "platform/filesystem.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace kelvane::FileSystem {
+
+namespace {
+std::filesystem::path nativePath(const QString &path) {
+    return std::filesystem::path(QFileInfo(path).absoluteFilePath().toStdU16String());
+}
+
+Status systemFailure(const std::error_code &error) {
+    return Status::failure(QString::fromLocal8Bit(error.message()));
+}
+} // namespace
+
+Status syncFile(QFileDevice &file) {
+    if (!file.flush())
+        return Status::failure(file.errorString());
+    const int handle = file.handle();
+    if (handle < 0)
+        return Status::failure(file.errorString());
+#ifdef Q_OS_WIN
+    if (_commit(handle) != 0)
+        return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
+#else
+    if (::fsync(handle) != 0)
+        return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
+#endif
+    return Status::success();
+}
+
+Status syncFolder(const QString &folder) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+#else
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (handle < 0)
+        return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
+    const bool synced = ::fsync(handle) == 0;
+    const int error = errno;
+    ::close(handle);
+    // Some file systems cannot sync a folder at all; that is no failure of the file.
+    if (!synced && error != EINVAL && error != EROFS)
+        return Status::failure(QString::fromLocal8Bit(std::strerror(error)));
+#endif
+    return Status::success();
+}
+
+Status replaceFile(const QString &source, const QString &target) {
+    std::error_code error;
+    std::filesystem::rename(nativePath(source), nativePath(target), error);
+    if (error)
+        return systemFailure(error);
+    return syncFolder(QFileInfo(target).absolutePath());
+}
+
+Status linkFile(const QString &existing, const QString &newName) {
+    std::error_code error;
+    std::filesystem::create_hard_link(nativePath(existing), nativePath(newName), error);
+    if (error)
+        return systemFailure(error);
+    return Status::success();
+}
+
+} // namespace kelvane::FileSystem

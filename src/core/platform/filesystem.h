@@ -1,0 +1,27 @@
+#pragma once
+
+#include "common/status.h"
+
+#include <QString>
+
+class QFileDevice;
+
+namespace kelvane {
+
+// File steps that Qt does not offer portably: data forced to the disk, a rename that replaces
+// its target in one step, and a second name for a file.
+namespace FileSystem {
+
+// Writes Qt's buffer and forces the file's data to the disk.
+Status syncFile(QFileDevice &file);
+// Makes new names and renames in the folder durable (a no-op where the system has no such
+// step).
+Status syncFolder(const QString &folder);
+// Puts `source` in the place of `target` in one step: `target` is either the old file or the
+// new one, never missing or half written. Both must be on the same drive.
+Status replaceFile(const QString &source, const QString &target);
+// A second name for an existing file (a hard link); fails where the drive has no such thing.
+Status linkFile(const QString &existing, const QString &newName);
+
+} // namespace FileSystem
+} // namespace kelvane
