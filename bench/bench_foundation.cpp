@@ -31,7 +31,7 @@ int main(int argc, char **argv) {
         for (const auto &table : Tables) {
             controls.push_back(std::make_unique<DataControl>(
                 folder + QLatin1Char('/') + QLatin1String(table[0]), QLatin1String(table[1])));
-            controls.back()->open();
+            must(controls.back()->open());
         }
     });
     const double openRaw = medianMicros(21, [&] {
@@ -48,19 +48,19 @@ int main(int argc, char **argv) {
 
     DataControl ide(mainFile, QStringLiteral("IDE"));
     DataControl answers(mainFile, QStringLiteral("Answer"));
-    ide.open();
-    answers.open();
+    must(ide.open());
+    must(answers.open());
     RawDb raw(mainFile);
 
-    reportRow(QStringLiteral("refresh (IDE)"), medianMicros(201, [&] { ide.refresh(); }),
+    reportRow(QStringLiteral("refresh (IDE)"), medianMicros(201, [&] { must(ide.refresh()); }),
               medianMicros(201, [&] { raw.exec("SELECT * FROM IDE ORDER BY RowOrder LIMIT 1"); }));
 
     CodeCycle codes;
     reportRow(QStringLiteral("filter by code (Answer)"),
               medianMicros(201,
                            [&] {
-                               answers.setFilter(QStringLiteral("code"),
-                                                 QString::fromLatin1(codes.next()));
+                               must(answers.setFilter(QStringLiteral("code"),
+                                                      QString::fromLatin1(codes.next())));
                            }),
               medianMicros(201, [&] {
                   raw.exec("SELECT * FROM Answer WHERE Code = ? ORDER BY RowOrder LIMIT 1",
@@ -69,14 +69,16 @@ int main(int argc, char **argv) {
 
     reportRow(QStringLiteral("row count (IDE, whole table)"),
               medianMicros(
-                  101, [&] { ide.rowCount(); }, [&] { ide.refresh(); }),
+                  101, [&] { ide.rowCount(); }, [&] { must(ide.refresh()); }),
               medianMicros(101, [&] { raw.exec("SELECT count(*) FROM IDE"); }));
 
     reportRow(
         QStringLiteral("row count (IDE, filtered by code)"),
         medianMicros(
             101, [&] { ide.rowCount(); },
-            [&] { ide.setFilter(QStringLiteral("Code"), QString::fromLatin1(codes.next())); }),
+            [&] {
+                must(ide.setFilter(QStringLiteral("Code"), QString::fromLatin1(codes.next())));
+            }),
         medianMicros(101,
                      [&] { raw.exec("SELECT count(*) FROM IDE WHERE Code = ?", {codes.next()}); }));
 
@@ -84,7 +86,7 @@ int main(int argc, char **argv) {
     const double addOurs = medianMicros(51, [&] {
         answers.addNew();
         answers.setField(QStringLiteral("Code"), QStringLiteral("bench"));
-        answers.update();
+        must(answers.update());
     });
     const double addRaw = medianMicros(51, [&] {
         raw.exec("INSERT INTO Answer (Code) VALUES (?)", {QByteArrayLiteral("bench")});

@@ -3,8 +3,11 @@
 // they were, so runs repeat on the same folder.
 #include "benchsupport.h"
 
+#include "common/questionnaire.h"
+
 #include "app/frm1.h"
 #include "app/mainwindowhost.h"
+#include "app/navigation.h"
 #include "data/datacontrolmodel.h"
 #include "data/schema.h"
 #include "scoring/frmklid.h"
@@ -96,7 +99,7 @@ int main(int argc, char **argv) {
 
         // Scoring: the code comes from the input box; every run picks another test-taker.
         constexpr int ScoreRuns = 51;
-        QPointer<FrmkLID> scoring = OpenScoring();
+        QPointer<FrmkLID> scoring = openScoringWindow();
         QApplication::processEvents();
         QPushButton *choose = child<QPushButton>(scoring, "Command1");
         auto chooseNext = [&] {
@@ -128,7 +131,7 @@ int main(int argc, char **argv) {
             QList<QByteArray> sums;
             for (int scale = 1; scale <= 8; ++scale) {
                 int sum = 0;
-                for (int question = scale; question <= 80; question += 8)
+                for (int question = scale; question <= questionnaire::StatementCount; question += 8)
                     sum += answers.value(question).toInt();
                 sums << QByteArray::number(sum);
             }
@@ -162,7 +165,7 @@ int main(int argc, char **argv) {
         const double openOurs = medianMicros(
             OpenRuns,
             [&] {
-                directory = OpenDirectory();
+                directory = openDirectoryWindow();
                 QApplication::processEvents();
             },
             [&] {

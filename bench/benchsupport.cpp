@@ -1,5 +1,7 @@
 #include "benchsupport.h"
 
+#include "common/questionnaire.h"
+
 #include "data/database.h"
 #include "platform/programfolder.h"
 
@@ -39,10 +41,11 @@ bool generateProgramFolder(const QString &folder, int count) {
         "VALUES (?, ?, ?, '30', 'ليسانس', '1403/01/15', '10:00:00', 'مجرد', 'زن', ?)",
         -1, &ide, nullptr);
     QString answerSql = QStringLiteral("INSERT INTO Answer (Code");
-    for (int n = 1; n <= 80; ++n)
+    for (int n = 1; n <= kelvane::questionnaire::StatementCount; ++n)
         answerSql += QStringLiteral(", \"%1\"").arg(n);
-    answerSql +=
-        QStringLiteral(") VALUES (?") + QStringLiteral(", ?").repeated(80) + QLatin1Char(')');
+    answerSql += QStringLiteral(") VALUES (?") +
+                 QStringLiteral(", ?").repeated(kelvane::questionnaire::StatementCount) +
+                 QLatin1Char(')');
     sqlite3_prepare_v2(db, answerSql.toUtf8().constData(), -1, &answer, nullptr);
     QRandomGenerator random(1234);
     for (int i = 1; i <= count; ++i) {
@@ -55,7 +58,7 @@ bool generateProgramFolder(const QString &folder, int count) {
         sqlite3_step(ide);
         sqlite3_reset(ide);
         sqlite3_bind_text(answer, 1, code.constData(), -1, SQLITE_TRANSIENT);
-        for (int n = 1; n <= 80; ++n) {
+        for (int n = 1; n <= kelvane::questionnaire::StatementCount; ++n) {
             const char digit[2] = {char('1' + random.bounded(5)), 0};
             sqlite3_bind_text(answer, n + 1, digit, -1, SQLITE_TRANSIENT);
         }
@@ -71,6 +74,11 @@ bool generateProgramFolder(const QString &folder, int count) {
     const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
+}
+
+void must(const kelvane::Status &status) {
+    if (!status)
+        qFatal("benchmark step failed: %s", qPrintable(status.error()));
 }
 
 double medianMicros(int runs, const std::function<void()> &work,

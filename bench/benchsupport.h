@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/status.h"
 #include "platform/dialogservice.h"
 
 #include <QApplication>
@@ -34,6 +35,9 @@ private:
 // codes "1" … count, names drawn from small pools (so name searches hit many rows), groups
 // A–G, and a full answer row each. Returns false with a message on stderr on failure.
 bool generateProgramFolder(const QString &folder, int count);
+
+// A step the measurement depends on: a failure ends the run with its error, never a figure.
+void must(const kelvane::Status &status);
 
 // Median wall time of `runs` calls, in microseconds; `setup` (not timed) runs before each call.
 double medianMicros(int runs, const std::function<void()> &work,

@@ -54,7 +54,7 @@ if [ "$mode" = package ]; then
     exit 0
 fi
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANE_WERROR=ON
 cmake --build "$build" -j"$(nproc)"
 
 case "$mode" in

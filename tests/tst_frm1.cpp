@@ -1,6 +1,7 @@
 #include "app/frm1.h"
 #include "app/mainwindowhost.h"
 #include "app/startup.h"
+#include "controls.h"
 #include "data/datacontrol.h"
 #include "platform/desktop.h"
 #include "platform/singleinstance.h"
@@ -167,7 +168,7 @@ private Q_SLOTS:
     void hidePanelsDropsTheUnsavedRow() {
         fixture->addTestTaker(QStringLiteral("1"));
         Frm1 *window = start();
-        DataControl *testTakers = window->dataControl(QStringLiteral("Adodc2"));
+        DataControl *testTakers = dataControlOf(window, QStringLiteral("Adodc2"));
         child<QFrame>(window, "Frame9")->show();
         child<QPushButton>(window, "Command1")->setEnabled(false);
         testTakers->addNew();

@@ -1,6 +1,8 @@
 #include "app/frm1.h"
 #include "app/mainwindowhost.h"
+#include "app/navigation.h"
 #include "common/layout.h"
+#include "controls.h"
 #include "data/datacontrol.h"
 #include "data/datacontrolmodel.h"
 #include "programfixture.h"
@@ -63,6 +65,9 @@ private slots:
     void closingShowsTheMainWindow();
     void oddValuesFoundAndDeletedExactly_data();
     void oddValuesFoundAndDeletedExactly();
+    void emptiedSearchListsEveryone_data();
+    void emptiedSearchListsEveryone();
+    void codeInPersianDigitsDeletes();
 
 private:
     void reopen();
@@ -230,7 +235,7 @@ void TestFrmCode::groupThenFirstNameClearsGroup() {
     choose(box("DataCombo6"), "Reza");
     QVERIFY(m_window->groupText().isEmpty());
     QCOMPARE(gridCodes(), QStringList({"12"}));
-    const DataControl *list = m_window->dataControl("Adodc2");
+    const DataControl *list = dataControlOf(m_window, QStringLiteral("Adodc2"));
     QCOMPARE(list->filterField(), QStringLiteral("FName"));
 }
 
@@ -284,6 +289,8 @@ void TestFrmCode::deleteRemovesBothRowsAndNothingElse() {
     QCOMPARE(question.icon, DialogService::Icon::Question);
     QCOMPARE(question.buttons, DialogService::Buttons::YesNo);
     QVERIFY(question.rightToLeft);
+    // Yes deletes: Enter alone must not.
+    QCOMPARE(question.defaultButton, DialogService::Reply::No);
     QCOMPARE(m_dialogs->entries().last().kind, ScriptedDialogs::Kind::Timed);
 
     QCOMPARE(m_fixture->column("SELECT Code FROM IDE ORDER BY RowOrder"),
@@ -295,7 +302,7 @@ void TestFrmCode::deleteRemovesBothRowsAndNothingElse() {
     QCOMPARE(gridCodes(), QStringList({"1", "2", "3", "13"}));
     QCOMPARE(m_window->groupText(), QStringLiteral("C")); // the boxes keep their text
     for (const char *name : {"Adodc2", "Adodc3", "Adodc4"})
-        QVERIFY2(!m_window->dataControl(name)->isFiltered(), name);
+        QVERIFY2(!dataControlOf(m_window, QString::fromLatin1(name))->isFiltered(), name);
 }
 
 void TestFrmCode::answeringNoKeepsRowsAndListsAll() {
@@ -338,7 +345,7 @@ void TestFrmCode::deleteRefusals() {
     QCOMPARE(m_dialogs->entries().size(), 1);
     QCOMPARE(m_fixture->count("IDE"), 5);
     QCOMPARE(m_fixture->count("Answer"), 4);
-    QVERIFY(!m_window->dataControl("Adodc3")->isFiltered());
+    QVERIFY(!dataControlOf(m_window, QStringLiteral("Adodc3"))->isFiltered());
     QCOMPARE(codeBox()->text(), code);
 }
 
@@ -418,7 +425,7 @@ void TestFrmCode::closingShowsTheMainWindow() {
     main->setLeaveFlag("1");
     main->hide();
 
-    m_window = OpenDirectory();
+    m_window = openDirectoryWindow();
     QVERIFY(m_window->isVisible());
     QVERIFY(m_window->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(!main->isVisible());
@@ -480,6 +487,46 @@ void TestFrmCode::oddValuesFoundAndDeletedExactly() {
              QStringLiteral("1"));
     QCOMPARE(m_fixture->count("IDE"), 6);
     QVERIFY(!items(box("DataCombo6")).contains(value));
+}
+
+void TestFrmCode::emptiedSearchListsEveryone_data() {
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("narrowed");
+    QTest::newRow("first name") << "DataCombo6"
+                                << "Ali" << QStringList{"1", "3"};
+    QTest::newRow("last name") << "DataCombo1"
+                               << "Ahmadi" << QStringList{"2", "13"};
+    QTest::newRow("group") << "Combo3"
+                           << "C" << QStringList{"2", "12", "13"};
+}
+
+void TestFrmCode::emptiedSearchListsEveryone() {
+    QFETCH(QString, boxName);
+    QFETCH(QString, text);
+    QFETCH(QStringList, narrowed);
+    QComboBox *search = box(boxName);
+    type(search, text);
+    QCOMPARE(gridCodes(), narrowed);
+    // Deleting what was typed, letter by letter, as a user does.
+    search->lineEdit()->end(false);
+    for (int i = 0; i < text.size(); ++i)
+        QTest::keyClick(search->lineEdit(), Qt::Key_Backspace);
+    QVERIFY(search->currentText().isEmpty());
+    QCOMPARE(gridCodes(), QStringList({"1", "2", "3", "12", "13"}));
+    QVERIFY(!dataControlOf(m_window, QStringLiteral("Adodc2"))->isFiltered());
+    QVERIFY(m_dialogs->entries().isEmpty());
+}
+
+void TestFrmCode::codeInPersianDigitsDeletes() {
+    codeBox()->setFocus();
+    for (const QString &digit : {QStringLiteral("۱"), QStringLiteral("٢")})
+        QTest::sendKeyEvent(QTest::Click, codeBox(), Qt::Key_unknown, digit, Qt::NoModifier);
+    QCOMPARE(codeBox()->text(), QStringLiteral("12"));
+    m_dialogs->pushReply(DialogService::Reply::Yes);
+    QTest::keyClick(codeBox(), Qt::Key_Return);
+    QCOMPARE(idePresent({"1", "2", "12"}), QStringList({"1", "2"}));
+    QCOMPARE(m_dialogs->timedTexts(), QStringList{Done});
 }
 
 QTEST_MAIN(TestFrmCode)

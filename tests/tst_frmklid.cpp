@@ -1,5 +1,6 @@
 #include "app/frm1.h"
 #include "app/mainwindowhost.h"
+#include "app/navigation.h"
 #include "data/datacontrol.h"
 #include "programfixture.h"
 #include "scoring/frmklid.h"
@@ -76,6 +77,10 @@ private slots:
     void helpPanel();
     void unloadShowsMainWindow_data();
     void unloadShowsMainWindow();
+    void codeInPersianDigitsIsFound();
+    void failedReadIsNotNotFound();
+    void ageTakesDigitsOnly_data();
+    void ageTakesDigitsOnly();
 
 private:
     void choose(const QString &code);
@@ -93,7 +98,9 @@ private:
 void TestFrmkLID::init() {
     m_fixture = new ProgramFixture;
     m_dialogs = new ScriptedDialogs;
-    m_window = new FrmkLID;
+    // Opened as the main window opens it, so closing it goes back the way app/ decides.
+    m_window = openScoringWindow();
+    m_window->hide();
 }
 
 void TestFrmkLID::cleanup() {
@@ -559,6 +566,67 @@ void TestFrmkLID::unloadShowsMainWindow() {
     QVERIFY(main);
     QVERIFY(main->isVisible());
     QCOMPARE(main->leaveFlag(), QStringLiteral("2"));
+}
+
+void TestFrmkLID::codeInPersianDigitsIsFound() {
+    m_fixture->addTestTaker(QStringLiteral("27"));
+    m_fixture->addAnswers(QStringLiteral("27"), stepped());
+    choose(QStringLiteral("۲٧"));
+    QVERIFY(m_window->isChosen());
+    QCOMPARE(box(QStringLiteral("Text15"))->text(), QStringLiteral("27"));
+    QCOMPARE(storedScores(QStringLiteral("27")), kSteppedScores);
+}
+
+void TestFrmkLID::failedReadIsNotNotFound() {
+    m_fixture->addTestTaker(QStringLiteral("1"));
+    m_fixture->addAnswers(QStringLiteral("1"), stepped());
+    choose(QStringLiteral("1"));
+    QVERIFY(m_window->isChosen());
+    m_dialogs->clear();
+    m_fixture->exec(QStringLiteral("ALTER TABLE \"IDE\" RENAME TO \"Gone\""));
+
+    choose(QStringLiteral("1"));
+
+    QVERIFY(!m_dialogs->timedTexts().contains(kNotFound));
+    QVERIFY(!m_dialogs->timedTexts().contains(kSaved));
+    QCOMPARE(m_dialogs->entries().last().title, QStringLiteral("خطا"));
+    QVERIFY2(m_dialogs->entries().last().text.contains(QStringLiteral("IDE")),
+             qPrintable(m_dialogs->entries().last().text));
+}
+
+void TestFrmkLID::ageTakesDigitsOnly_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("digits") << "42"
+                            << "42";
+    QTest::newRow("Persian digits") << QStringLiteral("۴۲") << "42";
+    QTest::newRow("an emoji") << QStringLiteral("4\U0001F600") << "4";
+    QTest::newRow("letters") << "4a"
+                             << "4";
+    QTest::newRow("at most three") << "1234"
+                                   << "123";
+}
+
+void TestFrmkLID::ageTakesDigitsOnly() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    m_fixture->addTestTaker(QStringLiteral("1"), {{QStringLiteral("Sen"), QStringLiteral("")}});
+    m_fixture->addAnswers(QStringLiteral("1"), stepped());
+    m_window->show();
+    choose(QStringLiteral("1"));
+    QLineEdit *age = box(QStringLiteral("Text6"));
+    age->setFocus();
+    for (int i = 0; i < typed.size(); ++i) {
+        // One typed character at a time, as the keyboard delivers it (an emoji is one).
+        const int length = typed.at(i).isHighSurrogate() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, age, Qt::Key_unknown, typed.mid(i, length),
+                            Qt::NoModifier);
+        i += length - 1;
+    }
+    QCOMPARE(age->text(), shown);
+    button(QStringLiteral("Cmdsave"))->click();
+    QCOMPARE(m_fixture->value(QStringLiteral("SELECT \"Sen\" FROM \"IDE\" WHERE \"Code\" = '1'")),
+             shown);
 }
 
 QTEST_MAIN(TestFrmkLID)

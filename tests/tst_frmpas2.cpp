@@ -71,6 +71,9 @@ private slots:
     void refusedKeysChangeNothing_data();
     void refusedKeysChangeNothing();
     void saveCounterComesBackToZeroAtTwenty();
+    void digitTypedIntoAFilledBoxReplacesIt_data();
+    void digitTypedIntoAFilledBoxReplacesIt();
+    void codeTypedInPersianDigitsFindsTheTestTaker();
     void lastBoxWaitsForTheNextStore_data();
     void lastBoxWaitsForTheNextStore();
     void saveNeedsACode();
@@ -191,17 +194,19 @@ void TestFrmpas2::opensModallyWithItsLayout() {
     QCOMPARE(grid()->geometry(), twipsRect(1530, 660, 6660, 8205));
     QVERIFY(!grid()->isVisible());
     QCOMPARE(m_window->findChild<QFrame *>(QStringLiteral("Frame3"))->geometry(),
-             twipsRect(105, -135, 9600, 930));
+             twipsRect(105, 0, 9600, 645));
     auto *instructions = m_window->findChild<QLabel *>(QStringLiteral("SkinLabel1"));
     QCOMPARE(instructions->parentWidget()->objectName(), QStringLiteral("Frame3"));
-    QCOMPARE(instructions->geometry(), twipsRect(90, 120, 9510, 810));
+    // Between the window's top and the grid, not reaching under either.
+    QCOMPARE(instructions->geometry(), twipsRect(90, 15, 9510, 630));
     QCOMPARE(instructions->text(), Instructions);
     QVERIFY(instructions->isVisible());
 
     QLineEdit *name = edit(QStringLiteral("Text10"));
     QCOMPARE(name->geometry(), twipsRect(1005, 8910, 2235, 465));
-    QVERIFY(!name->isEnabled());
+    // Shown, never edited or entered; enabled so a long name shows whole as its tooltip.
     QVERIFY(name->isReadOnly());
+    QCOMPARE(name->focusPolicy(), Qt::NoFocus);
     QVERIFY(!name->hasFrame());
     QCOMPARE(name->font().family(), QStringLiteral("B Nazanin"));
     QLineEdit *code = edit(QStringLiteral("Text4"));
@@ -255,7 +260,8 @@ void TestFrmpas2::gridGeometry() {
     open();
     QLineEdit *answer = box(n);
     QCOMPARE(answer->parentWidget(), grid());
-    QCOMPARE(answer->geometry(), twipsRect(left, top, 465, 375));
+    // A pixel apart from the next box and from the number.
+    QCOMPARE(answer->geometry(), twipsRect(left, top, 465, 345));
     QCOMPARE(answer->maxLength(), 1);
     QCOMPARE(answer->alignment() & Qt::AlignHorizontal_Mask, Qt::Alignment(Qt::AlignHCenter));
     QCOMPARE(answer->font().family(), QStringLiteral("MS Sans Serif"));
@@ -265,7 +271,7 @@ void TestFrmpas2::gridGeometry() {
     auto *label = m_window->findChild<QLabel *>(QStringLiteral("SkinLbl1(%1)").arg(n));
     QVERIFY(label);
     QCOMPARE(label->parentWidget(), grid());
-    QCOMPARE(label->geometry(), twipsRect(left - 405, top, 420, 330));
+    QCOMPARE(label->geometry(), twipsRect(left - 405, top, 390, 330));
     QCOMPARE(label->text(), QString::number(n));
 }
 
@@ -481,6 +487,53 @@ void TestFrmpas2::refusedKeysChangeNothing() {
     QVERIFY(m_dialogs->entries().isEmpty());
     // Even a refused key counts as typing.
     QCOMPARE(mode(), QStringLiteral("4"));
+}
+
+void TestFrmpas2::digitTypedIntoAFilledBoxReplacesIt_data() {
+    QTest::addColumn<QString>("reach"); // how the box is reached
+    QTest::newRow("click") << "click";
+    QTest::newRow("Tab") << "tab";
+    QTest::newRow("click beside the digit") << "cursor";
+}
+
+void TestFrmpas2::digitTypedIntoAFilledBoxReplacesIt() {
+    QFETCH(QString, reach);
+    QStringList stored = testRunAnswers(4);
+    stored[6] = QStringLiteral("4");
+    m_fixture->addAnswers(QStringLiteral("1"), stored);
+    open();
+    select(QStringLiteral("1"));
+    if (reach == QLatin1String("click")) {
+        QTest::mouseClick(box(7), Qt::LeftButton, Qt::NoModifier, box(7)->rect().center());
+        QTRY_COMPARE(box(7)->selectedText(), QStringLiteral("4"));
+    } else if (reach == QLatin1String("tab")) {
+        box(6)->setFocus();
+        QTest::keyClick(box(6), Qt::Key_Tab);
+        QCOMPARE(m_window->focusWidget(), box(7));
+        QCOMPARE(box(7)->selectedText(), QStringLiteral("4"));
+    } else {
+        box(7)->setFocus();
+        box(7)->deselect();
+        box(7)->setCursorPosition(1);
+    }
+    QTest::keyClick(m_window->focusWidget(), Qt::Key_2);
+
+    QCOMPARE(box(7)->text(), QStringLiteral("2"));
+    QCOMPARE(m_fixture->answers(QStringLiteral("1")).at(6), QStringLiteral("2"));
+    QCOMPARE(m_window->focusWidget(), box(8));
+}
+
+void TestFrmpas2::codeTypedInPersianDigitsFindsTheTestTaker() {
+    m_fixture->addAnswers(QStringLiteral("1"), testRunAnswers(3));
+    open();
+    QLineEdit *code = edit(QStringLiteral("Text4"));
+    code->setFocus();
+    QTest::sendKeyEvent(QTest::Click, code, Qt::Key_unknown, QStringLiteral("۱"), Qt::NoModifier);
+    QCOMPARE(code->text(), QStringLiteral("1"));
+    QTest::keyClick(code, Qt::Key_Return);
+    QVERIFY(grid()->isVisible());
+    QCOMPARE(box(1)->text(), testRunAnswers(3).at(0));
+    QVERIFY(m_dialogs->entries().isEmpty());
 }
 
 void TestFrmpas2::saveCounterComesBackToZeroAtTwenty() {

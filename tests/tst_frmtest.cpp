@@ -1,5 +1,6 @@
 #include "testing/frmtest.h"
 
+#include "controls.h"
 #include "data/datacontrol.h"
 #include "programfixture.h"
 #include "scripteddialogs.h"
@@ -52,6 +53,10 @@ private slots:
     void failedAnswerRowCreationOpensNothing();
     void awkwardCodes_data();
     void awkwardCodes();
+    void codeInPersianDigitsIsFound();
+    void failedReadIsNotNotFound();
+    void escapeOnTheStartScreenCloses();
+    void keysChooseAndEnterMovesOn();
 
 private:
     FrmTest *form() const { return FrmTest::loaded(); }
@@ -125,7 +130,7 @@ void TestFrmTest::verifyShown(int question) {
     const QString number = QString::number(question);
     QCOMPARE(shownQuestion(), number);
     QCOMPARE(child<QLabel>(QStringLiteral("SkinLbl5"))->text(), statement(question));
-    const QString current = form()->dataControl(QStringLiteral("Adodc2"))->field(number);
+    const QString current = dataControlOf(form(), QStringLiteral("Adodc2"))->field(number);
     QCOMPARE(box(QStringLiteral("Text12"))->text(), current);
     QCOMPARE(checkedOption(), current.isEmpty() ? 0 : current.toInt());
 }
@@ -594,6 +599,75 @@ void TestFrmTest::awkwardCodes() {
              QStringLiteral("1"));
     QCOMPARE(m_fixture->answers(code).at(0), QStringLiteral("5"));
     QCOMPARE(m_fixture->answers(decoy), emptyAnswers());
+}
+
+void TestFrmTest::codeInPersianDigitsIsFound() {
+    m_fixture->addTestTaker(QStringLiteral("18"),
+                            {{QStringLiteral("FName"), QStringLiteral("Found")}});
+    open(QStringLiteral("۱٨"));
+    QCOMPARE(box(QStringLiteral("Text1"))->text(), QStringLiteral("18"));
+    QCOMPARE(m_fixture->count(QStringLiteral("Answer")), 1);
+    QCOMPARE(m_fixture->value(QStringLiteral("SELECT Code FROM Answer")), QStringLiteral("18"));
+}
+
+void TestFrmTest::failedReadIsNotNotFound() {
+    m_fixture->addTestTaker(QStringLiteral("1"));
+    m_fixture->addAnswers(QStringLiteral("1"));
+    FrmTest::instance();
+    m_fixture->exec(QStringLiteral("ALTER TABLE \"IDE\" RENAME TO \"Gone\""));
+    m_dialogs->pushInput(QStringLiteral("1"));
+
+    StartTestRun(nullptr);
+
+    QVERIFY(!m_dialogs->timedTexts().contains(NotFoundText));
+    bool reported = false;
+    for (const ScriptedDialogs::Entry &entry : m_dialogs->entries())
+        reported |= entry.kind == ScriptedDialogs::Kind::Message &&
+                    entry.title == QStringLiteral("خطا") &&
+                    entry.text.contains(QStringLiteral("IDE"));
+    QVERIFY2(reported, qPrintable(m_dialogs->texts().join(QLatin1Char('|'))));
+    QVERIFY(!form()->isVisible());
+}
+
+void TestFrmTest::escapeOnTheStartScreenCloses() {
+    m_fixture->addTestTaker(QStringLiteral("1"));
+    open(QStringLiteral("1"));
+    form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form()));
+    QTest::keyClick(form(), Qt::Key_Escape);
+    QVERIFY(!form()->isVisible());
+    QVERIFY(!form()->isRunning());
+    QVERIFY(button(QStringLiteral("Command1"))->isVisibleTo(form()));
+}
+
+void TestFrmTest::keysChooseAndEnterMovesOn() {
+    m_fixture->addTestTaker(QStringLiteral("1"));
+    begin(QStringLiteral("1"));
+    form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form()));
+    // Straight after the start: no tabbing through the particulars.
+    QWidget *start = form()->focusWidget();
+    QVERIFY(start);
+    QTest::keyClick(start, Qt::Key_3);
+    QCOMPARE(checkedOption(), 3);
+    QTest::keyClick(form()->focusWidget(), Qt::Key_Return);
+    verifyShown(2);
+    QCOMPARE(m_fixture->answers(QStringLiteral("1")).at(0), QStringLiteral("3"));
+
+    // A Persian digit chooses too; Enter moves on again.
+    QTest::sendKeyEvent(QTest::Click, form()->focusWidget(), Qt::Key_unknown, QStringLiteral("۵"),
+                        Qt::NoModifier);
+    QCOMPARE(checkedOption(), 5);
+    QTest::keyClick(form()->focusWidget(), Qt::Key_Enter);
+    verifyShown(3);
+    QCOMPARE(m_fixture->answers(QStringLiteral("1")).at(1), QStringLiteral("5"));
+
+    // In a box the user types into, a digit is text, not a choice.
+    QLineEdit *age = box(QStringLiteral("Text5"));
+    age->setFocus();
+    QTest::keyClick(age, Qt::Key_4);
+    QCOMPARE(age->text(), QStringLiteral("4"));
+    QCOMPARE(checkedOption(), 0);
 }
 
 QTEST_MAIN(TestFrmTest)

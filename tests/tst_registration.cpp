@@ -2,6 +2,7 @@
 #include "app/registrationpanel.h"
 #include "common/jalalidate.h"
 #include "common/layout.h"
+#include "common/textnumber.h"
 #include "programfixture.h"
 #include "scripteddialogs.h"
 
@@ -59,6 +60,7 @@ private slots:
     void ageTakesPersianDigitsAsAscii_data();
     void ageTakesPersianDigitsAsAscii();
     void cancelDropsTheRow();
+    void codeTypedInPersianDigitsIsFoundAndContinued();
 
 private:
     void openMain();
@@ -460,11 +462,13 @@ void TestRegistration::oddTextIsStoredAndFoundExactly() {
     clickSave();
 
     QVERIFY(m_dialogs->entries().isEmpty());
-    QCOMPARE(stored(QStringLiteral("Code"), text), text);
-    QCOMPARE(stored(QStringLiteral("FName"), text), text);
-    QCOMPARE(stored(QStringLiteral("LName"), text), text);
-    QCOMPARE(stored(QStringLiteral("Tahsil"), text), text);
-    QCOMPARE(m_fixture->answers(text).size(), 80);
+    // The code takes the digits as ASCII, so "۱۲" is found as "12"; the names keep them.
+    const QString code = asciiDigits(text);
+    QCOMPARE(stored(QStringLiteral("Code"), code), code);
+    QCOMPARE(stored(QStringLiteral("FName"), code), text);
+    QCOMPARE(stored(QStringLiteral("LName"), code), text);
+    QCOMPARE(stored(QStringLiteral("Tahsil"), code), text);
+    QCOMPARE(m_fixture->answers(code).size(), 80);
 
     // A code like it but not the same is not in the way; the same one is.
     clickOpen();
@@ -531,6 +535,35 @@ void TestRegistration::cancelDropsTheRow() {
     QVERIFY(m_dialogs->entries().isEmpty());
     // The main window now shows the stored row again, not the dropped one.
     QCOMPARE(box("Text11")->text(), QStringLiteral("1"));
+}
+
+void TestRegistration::codeTypedInPersianDigitsIsFoundAndContinued() {
+    // An earlier code stored with Persian digits stays as it is.
+    m_fixture->addTestTaker(QStringLiteral("۵"));
+    openMain();
+    clickOpen();
+    Particulars p;
+    p.code.clear();
+    fill(p);
+    QLineEdit *code = box("Text11");
+    code->clear();
+    code->setFocus();
+    QTest::sendKeyEvent(QTest::Click, code, Qt::Key_unknown, QStringLiteral("۸"), Qt::NoModifier);
+    QCOMPARE(code->text(), QStringLiteral("8"));
+    clickSave();
+
+    QVERIFY(m_dialogs->entries().isEmpty());
+    QCOMPARE(m_fixture->column(QStringLiteral("SELECT \"Code\" FROM \"IDE\" ORDER BY RowOrder")),
+             QStringList({QStringLiteral("۵"), QStringLiteral("8")}));
+    QCOMPARE(m_fixture->column(QStringLiteral("SELECT \"Code\" FROM \"Answer\"")),
+             QStringList{QStringLiteral("8")});
+    // The next proposal continues from it, and "8" is taken.
+    clickOpen();
+    QCOMPARE(code->text(), QStringLiteral("9"));
+    fill(p);
+    code->setText(QStringLiteral("٨"));
+    clickSave();
+    QCOMPARE(m_dialogs->timedTexts(), QStringList{ClashMessage});
 }
 
 QTEST_MAIN(TestRegistration)

@@ -1,8 +1,8 @@
-#include "app/qttranslation.h"
 #include "data/datacontrol.h"
 #include "memorysource.h"
 #include "pdftools.h"
 #include "platform/desktop.h"
+#include "platform/translation.h"
 #include "programfixture.h"
 #include "report/layouts.h"
 #include "report/pageview.h"
@@ -373,8 +373,8 @@ void TestReportPreview::snapWindowIsTheWindowsPicture() {
 }
 
 void TestReportPreview::qtDialogsSpeakPersian() {
-    QVERIFY(installQtTranslation());
-    QVERIFY(installQtTranslation()); // once is enough
+    QVERIFY(!installQtTranslation().isEmpty());
+    QVERIFY(!installQtTranslation().isEmpty()); // once is enough
     QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("چاپ"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("انصراف"));
 }

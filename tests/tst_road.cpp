@@ -2,6 +2,7 @@
 // on-screen run or the paper sheet, scoring and the profile, the directory.
 #include "app/frm1.h"
 #include "app/mainwindowhost.h"
+#include "controls.h"
 #include "programfixture.h"
 #include "scoring/frmklid.h"
 #include "scoring/frmp.h"
@@ -22,10 +23,7 @@ using namespace kelvane;
 
 namespace {
 template <typename T> T *child(QWidget *window, const QString &name) {
-    T *widget = window->findChild<T *>(name);
-    if (!widget)
-        qFatal("no control %s", qPrintable(name));
-    return widget;
+    return childOf<T>(window, name);
 }
 
 template <typename T> T *topLevel() {

@@ -4,15 +4,19 @@
 #include "common/skinfile.h"
 #include "common/textnumber.h"
 #include "platform/dialogservice.h"
+#include "platform/translation.h"
 #include "programfixture.h"
 #include "scripteddialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace kelvane;
 
@@ -114,6 +118,65 @@ private Q_SLOTS:
         QCOMPARE(plainNumber(37), QStringLiteral("37"));
         QCOMPARE(plainNumber(0), QStringLiteral("0"));
         QCOMPARE(plainNumber(32.5), QStringLiteral("32.5"));
+    }
+
+    // Real boxes, closed from a timer: wide enough for their title, Persian buttons, No as the
+    // default of a question that destroys.
+    void realBoxesFitTheirTitleAndSpeakPersian() {
+        QVERIFY(!installQtTranslation().isEmpty());
+        QtDialogService real;
+        QWidget owner;
+        owner.show();
+        struct Seen {
+            int width = 0;
+            QStringList buttons;
+            QString defaultButton;
+        } seen;
+        const auto inspectNextBox = [&seen] {
+            QTimer::singleShot(50, [&seen] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                seen.width = dialog->width();
+                if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                    for (QAbstractButton *button : box->buttons())
+                        seen.buttons << button->text();
+                    if (box->defaultButton())
+                        seen.defaultButton = box->defaultButton()->text();
+                }
+                dialog->done(0);
+            });
+        };
+        inspectNextBox();
+        real.timedMessage(&owner, QStringLiteral("پايان"), 5000);
+        QVERIFY(seen.width >= DialogService::widthForTitle(QStringLiteral("پيام")));
+        QCOMPARE(seen.buttons.size(), 1);
+        QVERIFY2(seen.buttons.first().isRightToLeft(), qPrintable(seen.buttons.first()));
+
+        seen = Seen();
+        inspectNextBox();
+        DialogService::Message question;
+        question.title = QStringLiteral("عنوان يک پرسش بسيار طولاني براي حذف");
+        question.text = QStringLiteral("حذف؟");
+        question.buttons = DialogService::Buttons::YesNo;
+        question.defaultButton = DialogService::Reply::No;
+        QCOMPARE(real.message(&owner, question), DialogService::Reply::No);
+        QVERIFY(seen.width >= DialogService::widthForTitle(question.title));
+        QCOMPARE(seen.buttons.size(), 2);
+        QVERIFY(!seen.defaultButton.isEmpty());
+        QCOMPARE(QMessageBox(QMessageBox::Question, QString(), QString(),
+                             QMessageBox::Yes | QMessageBox::No)
+                     .button(QMessageBox::No)
+                     ->text(),
+                 seen.defaultButton);
+
+        // The code prompt too.
+        seen = Seen();
+        inspectNextBox();
+        const QString title = QStringLiteral(" کد آزمودني را وارد کنيد");
+        QCOMPARE(real.inputBox(&owner, QStringLiteral(" Enter Number "), title, QString()),
+                 QString());
+        QVERIFY(seen.width >= DialogService::widthForTitle(title));
     }
 
     // The one test that lets a real self-closing box run its own timer.

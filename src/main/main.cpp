@@ -1,6 +1,4 @@
-#include "app/qttranslation.h"
 #include "app/startup.h"
-#include "common/layout.h"
 #include "platform/programfolder.h"
 #include "platform/singleinstance.h"
 
@@ -14,9 +12,7 @@ int main(int argc, char *argv[]) {
     // Ties the windows to the installed desktop entry (task bar icon and name on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("ir.kelvane.Kelvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvane/icons/kelvane-256.png")));
-    kelvane::installQtTranslation();
-    kelvane::installFontSubstitutions();
-    QApplication::setFont(kelvane::layoutFont(QStringLiteral("Tahoma"), 9));
+    kelvane::setUpUserInterface();
 
     const QString executableFolder = QApplication::applicationDirPath();
     kelvane::ProgramFolder::setPath(kelvane::ProgramFolder::resolve(

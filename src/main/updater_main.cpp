@@ -1,4 +1,4 @@
-#include "app/qttranslation.h"
+#include "platform/translation.h"
 #include "common/layout.h"
 #include "updater/progress.h"
 

@@ -1,5 +1,7 @@
 #include "programfixture.h"
 
+#include "common/questionnaire.h"
+
 #include "data/database.h"
 #include "platform/programfolder.h"
 
@@ -104,7 +106,7 @@ void ProgramFixture::addAnswers(const QString &code, const QStringList &answers)
     QStringList names{QStringLiteral("\"Code\"")};
     QStringList marks{QStringLiteral("?")};
     QVariantList values{code};
-    for (int i = 0; i < answers.size() && i < 80; ++i) {
+    for (int i = 0; i < answers.size() && i < kelvane::questionnaire::StatementCount; ++i) {
         names << QStringLiteral("\"%1\"").arg(i + 1);
         marks << QStringLiteral("?");
         values << (answers.at(i).isNull() ? QStringLiteral("") : answers.at(i)); // never NULL
@@ -116,7 +118,7 @@ void ProgramFixture::addAnswers(const QString &code, const QStringList &answers)
 
 QStringList ProgramFixture::answers(const QString &code) {
     QStringList fields;
-    for (int n = 1; n <= 80; ++n)
+    for (int n = 1; n <= kelvane::questionnaire::StatementCount; ++n)
         fields << QStringLiteral("\"%1\"").arg(n);
     QSqlQuery query(connection(false));
     query.prepare(
@@ -125,7 +127,7 @@ QStringList ProgramFixture::answers(const QString &code) {
     query.bindValue(0, code);
     QStringList result;
     if (query.exec() && query.next()) {
-        for (int i = 0; i < 80; ++i)
+        for (int i = 0; i < kelvane::questionnaire::StatementCount; ++i)
             result << query.value(i).toString();
     }
     return result;

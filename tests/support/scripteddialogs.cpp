@@ -46,8 +46,10 @@ void ScriptedDialogs::timedMessage(QWidget *, const QString &text, int) {
 }
 
 kelvane::DialogService::Reply ScriptedDialogs::message(QWidget *, const Message &message) {
-    record(entry(Kind::Message, message.title, message.text, message.icon, message.buttons,
-                 message.rightToLeft));
+    Entry shown = entry(Kind::Message, message.title, message.text, message.icon,
+                        message.buttons, message.rightToLeft);
+    shown.defaultButton = message.defaultButton;
+    record(shown);
     if (message.buttons == Buttons::Ok)
         return Reply::Ok;
     return m_replies.isEmpty() ? Reply::No : m_replies.dequeue();

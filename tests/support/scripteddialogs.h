@@ -20,6 +20,7 @@ public:
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
         bool rightToLeft = false;
+        Reply defaultButton = Reply::Yes; // of a Yes/No question
         QString location; // file dialogs: the folder or proposed path they open with
         QString filter;   // file dialogs
     };

@@ -5,8 +5,9 @@
 namespace kelvane {
 
 // Outcome of a storage or file step. Library code never shows a box: it hands the system's
-// error text to the window, which decides what the user sees.
-class Status {
+// error text to the window, which decides what the user sees. Every result is handled: a
+// failed read is never taken for "not found", a failed write never for success.
+class [[nodiscard]] Status {
 public:
     Status() = default; // success
     static Status success() { return Status(); }

@@ -1,5 +1,7 @@
 #include "data/database.h"
 
+#include "common/questionnaire.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,7 +89,7 @@ Status createFile(schema::FileKind kind, const QString &path) {
                 status = execAll(db, schema::createStatements(kind));
                 if (status && kind == schema::FileKind::Main) {
                     QSqlQuery count(QStringLiteral("SELECT count(*) FROM \"QUS\""), db);
-                    if (!count.next() || count.value(0).toInt() != 80)
+                    if (!count.next() || count.value(0).toInt() != questionnaire::StatementCount)
                         status = Status::failure(QStringLiteral("متن سوالات در برنامه کامل نيست"));
                 }
                 if (status && !db.commit())

@@ -30,8 +30,10 @@ Status DataControl::open() {
         return Status::success();
     QString connection;
     Status status = Database::acquire(m_filePath, &connection);
-    if (!status)
+    if (!status) {
+        m_openError = status.error();
         return status;
+    }
     QSqlQuery columns(Database::connection(connection));
     if (!columns.exec(QStringLiteral("PRAGMA table_info(%1)").arg(schema::quoted(m_table)))) {
         status = Status::failure(Database::errorText(columns.lastError()));
@@ -51,9 +53,11 @@ Status DataControl::open() {
         m_fields.clear();
         m_fieldIndex.clear();
         Database::release(connection);
+        m_openError = status.error();
         return status;
     }
     m_connection = connection;
+    m_openError.clear();
     return refresh();
 }
 
@@ -63,6 +67,12 @@ int DataControl::fieldIndex(const QString &name) const {
 
 Status DataControl::fail(const QString &error) {
     return Status::failure(error);
+}
+
+Status DataControl::notOpen() const {
+    // The reason the file could not be opened, so every later step reports it.
+    return Status::failure(m_openError.isEmpty() ? QStringLiteral("بانک اطلاعات باز نيست")
+                                                 : m_openError);
 }
 
 QSqlQuery &DataControl::prepared(const QString &sql, Status *status) {
@@ -115,7 +125,7 @@ Status DataControl::loadOne(bool last) {
     m_values.fill(QString(), m_fields.size());
     if (!isOpen()) {
         emit currentRowChanged();
-        return fail(QStringLiteral("بانک اطلاعات باز نيست"));
+        return notOpen();
     }
     QStringList columns{schema::quoted(schema::OrderKey)};
     for (const QString &name : m_fields)
@@ -151,8 +161,10 @@ Status DataControl::refresh() {
 Status DataControl::setFilter(const QString &field, const QString &value) {
     const int index = fieldIndex(field);
     if (index < 0) {
-        loadOne(false);
-        return fail(QStringLiteral("فيلد %1 در جدول %2 نيست").arg(field, m_table));
+        // The view stays under its previous filter; the unknown field is the error to report.
+        const QString unknown = QStringLiteral("فيلد %1 در جدول %2 نيست").arg(field, m_table);
+        const Status reloaded = loadOne(false);
+        return fail(reloaded ? unknown : unknown + QLatin1Char('\n') + reloaded.error());
     }
     m_filterField = m_fields.at(index);
     m_filterValue = value;
@@ -163,18 +175,17 @@ Status DataControl::setFilter(const QString &field, const QString &value) {
 int DataControl::rowCount() {
     qint64 rows = 0;
     // A failed count reads as no rows here; callers that must tell the two apart use count().
-    (void)count(&rows);
-    return int(rows);
+    return count(&rows) ? int(rows) : 0;
 }
 
 Status DataControl::count(qint64 *count) {
     *count = 0;
-    if (!isOpen())
-        return fail(QStringLiteral("بانک اطلاعات باز نيست"));
     if (m_cachedCount >= 0) {
         *count = m_cachedCount;
         return Status::success();
     }
+    if (!isOpen())
+        return notOpen();
     Status status;
     QSqlQuery &query = prepared(
         QStringLiteral("SELECT count(*) FROM %1%2").arg(schema::quoted(m_table), whereClause()),
@@ -237,7 +248,7 @@ void DataControl::restore(const Snapshot &state) {
 
 Status DataControl::update() {
     if (!isOpen())
-        return fail(QStringLiteral("بانک اطلاعات باز نيست"));
+        return notOpen();
     if (!hasCurrentRow())
         return fail(QStringLiteral("رديفي براي ذخيره وجود ندارد"));
     if (!m_isNew && m_modified.isEmpty())
@@ -294,7 +305,7 @@ Status DataControl::update() {
 
 Status DataControl::deleteCurrent() {
     if (!isOpen())
-        return fail(QStringLiteral("بانک اطلاعات باز نيست"));
+        return notOpen();
     if (!m_currentKey) {
         if (m_isNew) {
             m_isNew = false;
@@ -331,7 +342,7 @@ Status DataControl::deleteCurrent() {
 Status DataControl::visibleKeys(QVector<qint64> *keys) {
     keys->clear();
     if (!isOpen())
-        return fail(QStringLiteral("بانک اطلاعات باز نيست"));
+        return notOpen();
     Status status;
     QSqlQuery &query =
         prepared(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1")
@@ -456,7 +467,10 @@ DataControl *openDataControl(QObject *owner, const QString &name, schema::FileKi
                              const QString &table) {
     auto *control = new DataControl(ProgramFolder::file(schema::fileName(file)), table, owner);
     control->setObjectName(name);
-    control->open();
+    // Every later operation of a control that could not open fails with this reason, so the
+    // window reports it where the user asked for data.
+    if (const Status opened = control->open(); !opened)
+        qWarning("%s: %s", qPrintable(name), qPrintable(opened.error()));
     return control;
 }
 

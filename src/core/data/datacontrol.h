@@ -97,6 +97,7 @@ private:
                     const QVariantList &values, QVector<QPair<qint64, QStringList>> *rows);
     Status loadOne(bool last);
     Status fail(const QString &error);
+    Status notOpen() const;
     QSqlQuery &prepared(const QString &sql, Status *status);
 
     struct Snapshot {
@@ -112,6 +113,7 @@ private:
     QString m_filePath;
     QString m_table;
     QString m_connection;
+    QString m_openError;
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case name -> column
 

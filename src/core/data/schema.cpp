@@ -1,5 +1,7 @@
 #include "data/schema.h"
 
+#include "common/questionnaire.h"
+
 #include <QFile>
 
 namespace kelvane::schema {
@@ -65,7 +67,7 @@ QStringList ideFields() {
 
 QStringList answerFields() {
     QStringList fields{QStringLiteral("Code")};
-    for (int n = 1; n <= 80; ++n)
+    for (int n = 1; n <= questionnaire::StatementCount; ++n)
         fields << QString::number(n);
     return fields;
 }

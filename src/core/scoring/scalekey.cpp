@@ -1,5 +1,6 @@
 #include "scoring/scalekey.h"
 
+#include "common/questionnaire.h"
 #include "common/textnumber.h"
 
 namespace kelvane::scalekey {
@@ -14,7 +15,7 @@ QVector<int> questions(int scale) {
     QVector<int> numbers;
     if (scale < 1 || scale > ScaleCount)
         return numbers;
-    for (int question = scale; question <= QuestionCount; question += ScaleCount)
+    for (int question = scale; question <= questionnaire::StatementCount; question += ScaleCount)
         numbers.append(question);
     return numbers;
 }
@@ -50,7 +51,7 @@ QStringList scoreTexts(const QStringList &answers) {
 
 QString unansweredList(const QStringList &answers) {
     QString list;
-    for (int question = 1; question <= QuestionCount; ++question) {
+    for (int question = 1; question <= questionnaire::StatementCount; ++question) {
         if (answerOf(answers, question).isEmpty())
             list += QLatin1Char(' ') + QString::number(question) + QStringLiteral("  ");
     }

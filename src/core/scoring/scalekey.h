@@ -12,7 +12,6 @@ namespace kelvane {
 namespace scalekey {
 
 inline constexpr int ScaleCount = 8;
-inline constexpr int QuestionCount = 80;
 inline constexpr int QuestionsPerScale = 10;
 
 // The ten question numbers of scale k (1 to 8), ascending; empty for any other k.

@@ -1,15 +1,15 @@
 #include "app/frm1.h"
 
+#include "app/navigation.h"
 #include "app/registrationpanel.h"
 #include "common/fieldbinding.h"
 #include "common/layout.h"
+#include "common/messages.h"
 #include "common/skin.h"
 #include "common/textnumber.h"
 #include "data/datacontrol.h"
 #include "platform/desktop.h"
 #include "platform/programfolder.h"
-#include "scoring/frmklid.h"
-#include "testing/frmcode.h"
 #include "testing/frmpas2.h"
 #include "testing/frmtest.h"
 
@@ -33,7 +33,7 @@ QString productTitle() {
     return QStringLiteral("Kelvane %1.%2").arg(KELVANE_VERSION_MAJOR).arg(KELVANE_VERSION_MINOR);
 }
 
-QFrame *makeFrame(QWidget *parent, const QString &name) {
+QFrame *makePanel(QWidget *parent, const QString &name) {
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setFrameShape(QFrame::StyledPanel);
@@ -65,20 +65,22 @@ Frm1::Frm1(QWidget *parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    setLayoutDirection(Qt::RightToLeft);
     sizeTwips(this, 10530, 8340);
     setMouseTracking(true);
 
     buildControls();
+    buildMenu();
     buildPanels();
 
     // Load, in order: title and version, place, skin, data, leave flag, panels, logo, contacts.
-    findChild<QLabel *>(QStringLiteral("SkinLabel9"))->setText(productTitle());
+    m_productTitle->setText(productTitle());
     moveWindowTwips(this, 2340, 765);
     m_skinName = ApplySavedSkin(this);
     openDataControls();
     setLeaveFlag(QStringLiteral("2"));
-    placeTwips(findChild<QFrame *>(QStringLiteral("Frame1")), 495, 585, 7725, 5340);
-    placeTwips(findChild<QFrame *>(QStringLiteral("Frame2")), 1080, 720, 7155, 3180);
+    placeTwips(m_sourcesPanel, 495, 585, 7725, 5340);
+    placeTwips(m_questionEditor, 1080, 720, 7155, 3180);
     loadLogo();
     BuildContactBlock();
 }
@@ -87,13 +89,59 @@ Frm1::~Frm1() = default;
 
 void Frm1::buildControls() {
     m_header = makeSkinLabel(this, QStringLiteral("SkinLabel1"), QString(), 1185, 120, 8520, 555);
-    m_header->setFont(layoutFont(QStringLiteral("B Nazanin"), 16, true));
+    setLayoutFont(m_header, QStringLiteral("B Nazanin"), 16, true);
 
-    QLabel *title =
+    m_productTitle =
         makeSkinLabel(this, QStringLiteral("SkinLabel9"), QString(), 90, 1125, 4545, 375);
-    title->setToolTip(QStringLiteral("نام و ورژن نرم افزار"));
-    title->setLayoutDirection(Qt::LeftToRight);
+    m_productTitle->setToolTip(QStringLiteral("نام و ورژن نرم افزار"));
+    m_productTitle->setLayoutDirection(Qt::LeftToRight);
 
+    m_hint = makeSkinLabel(this, QStringLiteral("SkinLabel2"), QString(), 300, 7560, 9975, 675);
+    setLayoutFont(m_hint, QStringLiteral("B Nazanin"), 11, true);
+    m_hint->hide();
+
+    m_notice = makeSkinLabel(
+        this, QStringLiteral("SkinLabel21(10)"),
+        QStringLiteral("جهت اطلاع از بروزرساني نرم افزارها، در کانال تلگرام ما عضو شويد") +
+            QStringLiteral(" \u200E@kelvanesoft"), // the mark keeps "@" with the handle
+        720, 5295, 6300, 840);
+    setLayoutFont(m_notice, QStringLiteral("B Nazanin"), 11, true);
+    m_notice->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_notice->setWordWrap(false);
+
+    m_helpButton =
+        makeButton(this, QStringLiteral("CmdHelp"), QStringLiteral("Help"), 135, 135, 855, 855);
+    m_helpButton->setToolTip(QStringLiteral("براي مشاهده اين قسمت بايد به اينترنت کانکت شويد"));
+    connect(m_helpButton, &QPushButton::clicked, this, [] { Desktop::openUrl(QUrl(helpUrl())); });
+
+    m_softwareListButton =
+        makeButton(this, QStringLiteral("Command14"), QStringLiteral("دانلود ليست نرم افزار "), 720,
+                   5685, 1875, 465);
+    connect(m_softwareListButton, &QPushButton::clicked, this,
+            [] { Desktop::openUrl(QUrl(softwareListUrl())); });
+    m_channelButton = makeButton(this, QStringLiteral("Cmandkanal"),
+                                 QStringLiteral("عضويت در کانال"), 2940, 5685, 1740, 465);
+    connect(m_channelButton, &QPushButton::clicked, this,
+            [] { Desktop::openUrl(QUrl(channelUrl())); });
+
+    // The banner: the publisher's address, opened (with the shop) on a click.
+    m_banner = makeLabel(this, QStringLiteral("Picture1"), QStringLiteral("www.kelvane.ir"), 720,
+                         6210, 6270, 690);
+    m_banner->setAlignment(Qt::AlignCenter);
+    m_banner->setFrameShape(QFrame::Panel);
+    m_banner->setFrameShadow(QFrame::Sunken);
+    setLayoutFont(m_banner, QStringLiteral("Arial"), 16, true);
+    m_banner->setCursor(Qt::PointingHandCursor);
+    m_banner->setToolTip(QStringLiteral("جهت ورود به سايت کليک کنيد"));
+    m_banner->installEventFilter(this);
+
+    m_contactBlock = new QPlainTextEdit(this);
+    m_contactBlock->setObjectName(QStringLiteral("Txtmosh"));
+    placeTwips(m_contactBlock, 12000, 9000, 3000, 1500); // off the visible area
+    m_contactBlock->hide();
+}
+
+void Frm1::buildMenu() {
     m_menu = new QFrame(this);
     m_menu->setObjectName(QStringLiteral("Frame7"));
     m_menu->setFrameShape(QFrame::StyledPanel);
@@ -103,169 +151,124 @@ void Frm1::buildControls() {
     installEventFilter(this);
 
     struct MenuButton {
+        QPushButton *&button;
         const char *name;
         QString caption;
         int top;
         QString hint;
     };
     const MenuButton buttons[] = {
-        {"Command1", QStringLiteral("ثبت نام آزمودني"), 180,
+        {m_registerButton, "Command1", QStringLiteral("ثبت نام آزمودني"), 180,
          QStringLiteral(" شما بايد هر آزمودني را ابتدا ثبت نام کرده و سپس روي دکمه اجراي تست کليک "
                         "کرده و کد آزمودني را وارد کنيد")},
-        {"Command2", QStringLiteral("اجراي تست"), 780,
+        {m_testRunButton, "Command2", QStringLiteral("اجراي تست"), 780,
          QStringLiteral(" جهت جواب دادن به سؤالها روي اين دکمه کليک کنيد و کد آزمودني مورد نظر را "
                         "وارد کنيد ")},
-        {"Command3", QStringLiteral("کليد گذاري"), 1380,
+        {m_scoringButton, "Command3", QStringLiteral("کليد گذاري"), 1380,
          QStringLiteral(" جهت کليد گذاري روي اين دکمه کليک مي کنيد")},
-        {"Command4", QStringLiteral("نمايش کد آزمودني"), 1980,
+        {m_directoryButton, "Command4", QStringLiteral("نمايش کد آزمودني"), 1980,
          QStringLiteral(" درصورتيکه کد آزمودني را فراموش کرده ايد با کليک بر روي  اين قسمت مي "
                         "توانيد آن را بدست بياوريد")},
-        {"Command5", QStringLiteral("ماشين حساب"), 2580, QString()},
-        {"Command9", QStringLiteral("تنظيمات"), 3180,
+        {m_calculatorButton, "Command5", QStringLiteral("ماشين حساب"), 2580, QString()},
+        {m_settingsButton, "Command9", QStringLiteral("تنظيمات"), 3180,
          QStringLiteral("با کليک بر روي اين دکمه شمامي توانيد:1- تم برنامه را عوض کنيد 2- نام و "
                         "آدرس کلينيک را وارد کنيد")},
-        {"CmdPasokh", QStringLiteral("پاسخنامه"), 3780, QString()},
-        {"Command12", QStringLiteral("درباره ما"), 4375, QString()},
-        {"Cmndupdate", QStringLiteral("بروز رساني"), 4965, QString()},
-        {"Command6", QStringLiteral("خروج"), 6075, QString()},
+        {m_answerSheetButton, "CmdPasokh", QStringLiteral("پاسخنامه"), 3780, QString()},
+        {m_aboutButton, "Command12", QStringLiteral("درباره ما"), 4375, QString()},
+        {m_updateButton, "Cmndupdate", QStringLiteral("بروز رساني"), 4965, QString()},
+        {m_exitButton, "Command6", QStringLiteral("خروج"), 6075, QString()},
     };
     for (const MenuButton &spec : buttons) {
-        QPushButton *button = makeButton(m_menu, QString::fromLatin1(spec.name), spec.caption, 240,
-                                         spec.top, 1785, 555);
-        button->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
+        spec.button = makeButton(m_menu, QString::fromLatin1(spec.name), spec.caption, 240,
+                                 spec.top, 1785, 555);
+        setLayoutFont(spec.button, QStringLiteral("B Nazanin"), 12, true);
         if (!spec.hint.isEmpty()) {
-            button->setProperty(HintProperty, spec.hint);
-            button->setMouseTracking(true);
-            button->installEventFilter(this);
+            spec.button->setProperty(HintProperty, spec.hint);
+            spec.button->setMouseTracking(true);
+            spec.button->installEventFilter(this);
         }
     }
-    makeButton(m_menu, QStringLiteral("Command11"), QStringLiteral("منابع"), 630, 5610, 1110, 390)
-        ->setFont(layoutFont(QStringLiteral("B Nazanin"), 11, true));
+    m_sourcesButton = makeButton(m_menu, QStringLiteral("Command11"), QStringLiteral("منابع"), 630,
+                                 5610, 1110, 390);
+    setLayoutFont(m_sourcesButton, QStringLiteral("B Nazanin"), 11, true);
 
     m_leaveFlag = makeTextBox(m_menu, QStringLiteral("Text3"), 240, 6400, 500, 300);
     m_leaveFlag->hide();
 
-    m_hint = makeSkinLabel(this, QStringLiteral("SkinLabel2"), QString(), 300, 7560, 9975, 675);
-    m_hint->setFont(layoutFont(QStringLiteral("B Nazanin"), 11, true));
-    m_hint->hide();
-
-    QLabel *notice = makeSkinLabel(
-        this, QStringLiteral("SkinLabel21(10)"),
-        QStringLiteral("جهت اطلاع از بروزرساني نرم افزارها، در کانال تلگرام ما عضو شويد") +
-            QStringLiteral(" \u200E@kelvanesoft"), // the mark keeps "@" with the handle
-        720, 5295, 6300, 840);
-    notice->setFont(layoutFont(QStringLiteral("B Nazanin"), 11, true));
-    notice->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    notice->setWordWrap(false);
-
-    QPushButton *help =
-        makeButton(this, QStringLiteral("CmdHelp"), QStringLiteral("Help"), 135, 135, 855, 855);
-    help->setToolTip(QStringLiteral("براي مشاهده اين قسمت بايد به اينترنت کانکت شويد"));
-    connect(help, &QPushButton::clicked, this, [] { Desktop::openUrl(QUrl(helpUrl())); });
-
-    QPushButton *list = makeButton(this, QStringLiteral("Command14"),
-                                   QStringLiteral("دانلود ليست نرم افزار "), 720, 5685, 1875, 465);
-    connect(list, &QPushButton::clicked, this, [] { Desktop::openUrl(QUrl(softwareListUrl())); });
-    QPushButton *channel = makeButton(this, QStringLiteral("Cmandkanal"),
-                                      QStringLiteral("عضويت در کانال"), 2940, 5685, 1740, 465);
-    connect(channel, &QPushButton::clicked, this, [] { Desktop::openUrl(QUrl(channelUrl())); });
-
-    // The banner: the publisher's address, opened (with the shop) on a click.
-    QLabel *banner = makeLabel(this, QStringLiteral("Picture1"), QStringLiteral("www.kelvane.ir"),
-                               720, 6210, 6270, 690);
-    banner->setAlignment(Qt::AlignCenter);
-    banner->setFrameShape(QFrame::Panel);
-    banner->setFrameShadow(QFrame::Sunken);
-    banner->setFont(layoutFont(QStringLiteral("Arial"), 16, true));
-    banner->setCursor(Qt::PointingHandCursor);
-    banner->setToolTip(QStringLiteral("جهت ورود به سايت کليک کنيد"));
-    banner->installEventFilter(this);
-
-    m_contactBlock = new QPlainTextEdit(this);
-    m_contactBlock->setObjectName(QStringLiteral("Txtmosh"));
-    placeTwips(m_contactBlock, 12000, 9000, 3000, 1500); // off the visible area
-    m_contactBlock->hide();
-
-    QPushButton *command1 = findChild<QPushButton *>(QStringLiteral("Command1"));
-    m_command1 = command1;
-    connect(findChild<QPushButton *>(QStringLiteral("Command2")), &QPushButton::clicked, this,
-            &Frm1::command2Clicked);
-    connect(findChild<QPushButton *>(QStringLiteral("Command3")), &QPushButton::clicked, this,
-            &Frm1::command3Clicked);
-    connect(findChild<QPushButton *>(QStringLiteral("Command4")), &QPushButton::clicked, this,
-            &Frm1::command4Clicked);
-    connect(findChild<QPushButton *>(QStringLiteral("Command5")), &QPushButton::clicked, this,
-            &Frm1::command5Clicked);
-    connect(findChild<QPushButton *>(QStringLiteral("Command6")), &QPushButton::clicked, this,
-            &Frm1::command6Clicked);
-    connect(findChild<QPushButton *>(QStringLiteral("CmdPasokh")), &QPushButton::clicked, this,
-            &Frm1::cmdPasokhClicked);
-
-    makeCancelButton(this, findChild<QPushButton *>(QStringLiteral("Command6")));
+    connect(m_registerButton, &QPushButton::clicked, this, &Frm1::openRegistration);
+    connect(m_testRunButton, &QPushButton::clicked, this, &Frm1::startTestRun);
+    connect(m_scoringButton, &QPushButton::clicked, this, &Frm1::openScoring);
+    connect(m_directoryButton, &QPushButton::clicked, this, &Frm1::openDirectory);
+    connect(m_calculatorButton, &QPushButton::clicked, this, &Frm1::startCalculator);
+    connect(m_exitButton, &QPushButton::clicked, this, &Frm1::leave);
+    connect(m_answerSheetButton, &QPushButton::clicked, this, &Frm1::openAnswerSheet);
+    // Command9, Command12, Cmndupdate and Command11 open windows and panels still to come.
+    makeCancelButton(this, m_exitButton);
 }
 
 void Frm1::buildPanels() {
     // Settings menu: the logo and its flag.
-    QFrame *settings = makeFrame(this, QStringLiteral("Frame8"));
-    m_logoFlag = new QCheckBox(QStringLiteral("آرم را نمايش ندهد"), settings);
+    m_settingsPanel = makePanel(this, QStringLiteral("Frame8"));
+    m_logoFlag = new QCheckBox(QStringLiteral("آرم را نمايش ندهد"), m_settingsPanel);
     m_logoFlag->setObjectName(QStringLiteral("Check1"));
-    m_logoFlag->setLayoutDirection(Qt::RightToLeft);
     placeTwips(m_logoFlag, 120, 2900, 2400, 390);
-    m_image1 = new QLabel(settings);
-    m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setScaledContents(true);
-    m_image1->hide();
-    m_picture2 = new QLabel(settings);
-    m_picture2->setObjectName(QStringLiteral("Picture2"));
-    m_picture2->setScaledContents(true);
-    m_picture2->setFrameShape(QFrame::Box);
-    placeTwips(m_picture2, 120, 240, 1800, 1800);
+    m_logoImage = new QLabel(m_settingsPanel);
+    m_logoImage->setObjectName(QStringLiteral("Image1"));
+    m_logoImage->setScaledContents(true);
+    m_logoImage->hide();
+    m_logoPicture = new QLabel(m_settingsPanel);
+    m_logoPicture->setObjectName(QStringLiteral("Picture2"));
+    m_logoPicture->setScaledContents(true);
+    m_logoPicture->setFrameShape(QFrame::Box);
+    placeTwips(m_logoPicture, 120, 240, 1800, 1800);
 
     // Clinic particulars: the settings row's fields.
-    QFrame *clinic = makeFrame(this, QStringLiteral("Frame9"));
-    const struct {
-        const char *name;
-        const char *field;
-    } clinicBoxes[] = {{"Text31", "Name"}, {"Text30", "Adress"}, {"Text24", "T1"},
-                       {"Text29", "T2"},   {"Text2", "T3"},      {"Text14", "T4"},
-                       {"Text27", "T5"},   {"Text28", "T6"}};
+    m_clinicPanel = makePanel(this, QStringLiteral("Frame9"));
     int top = 240;
-    for (const auto &box : clinicBoxes) {
-        QLineEdit *edit = makeTextBox(clinic, QString::fromLatin1(box.name), 240, top, 4500, 375);
-        edit->setProperty("field", QString::fromLatin1(box.field));
+    const auto clinicBox = [&](const char *name) {
+        QLineEdit *box = makeTextBox(m_clinicPanel, QString::fromLatin1(name), 240, top, 4500, 375);
         top += 480;
-    }
-    m_clinicName = clinic->findChild<QLineEdit *>(QStringLiteral("Text31"));
-    m_clinicAddress = clinic->findChild<QLineEdit *>(QStringLiteral("Text30"));
-    for (QLineEdit *edit : {m_clinicName, m_clinicAddress}) {
-        makeRightToLeft(edit);
-        edit->setAlignment(Qt::AlignCenter);
+        return box;
+    };
+    m_clinicName = clinicBox("Text31");
+    m_clinicAddress = clinicBox("Text30");
+    for (const char *name : {"Text24", "Text29", "Text2", "Text14", "Text27", "Text28"})
+        m_contactFields << clinicBox(name);
+    for (QLineEdit *box : {m_clinicName, m_clinicAddress}) {
+        makeRightToLeft(box);
+        box->setAlignment(Qt::AlignCenter);
     }
     connect(m_clinicName, &QLineEdit::textChanged, m_header, &QLabel::setText);
 
     m_registration = new RegistrationPanel(this);
-    m_panels = {makeFrame(this, QStringLiteral("Frame6")), m_registration, settings, clinic,
-                makeFrame(this, QStringLiteral("Frame1"))};
-    makeFrame(
-        this,
-        QStringLiteral("Frame2")); // question editor: placed at load, not a panel HidePanels closes
+    connect(m_registration, &RegistrationPanel::saved, this, &Frm1::registrationSaved);
+    connect(m_registration, &RegistrationPanel::cancelled, this, &Frm1::HidePanels);
+
+    m_themePanel = makePanel(this, QStringLiteral("Frame6"));
+    m_sourcesPanel = makePanel(this, QStringLiteral("Frame1"));
+    m_questionEditor = makePanel(this, QStringLiteral("Frame2"));
 }
 
 void Frm1::openDataControls() {
     using schema::FileKind;
-    DataControl *theme = openDataControl(this, QStringLiteral("Adodc1"), FileKind::Settings,
-                                         QStringLiteral("Theme"));
-    openDataControl(this, QStringLiteral("Adodc12"), FileKind::Main, QStringLiteral("QUS"));
-    openDataControl(this, QStringLiteral("Adodc2"), FileKind::Main, QStringLiteral("IDE"));
-    openDataControl(this, QStringLiteral("Adodc3"), FileKind::Main, QStringLiteral("Answer"));
-    openDataControl(this, QStringLiteral("Adodc4"), FileKind::Main, QStringLiteral("Answer"));
-    openDataControl(this, QStringLiteral("Adodc5"), FileKind::Main, QStringLiteral("IDE"));
+    m_settings = openDataControl(this, QStringLiteral("Adodc1"), FileKind::Settings,
+                                 QStringLiteral("Theme"));
+    m_testTakers =
+        openDataControl(this, QStringLiteral("Adodc2"), FileKind::Main, QStringLiteral("IDE"));
+    m_answers =
+        openDataControl(this, QStringLiteral("Adodc3"), FileKind::Main, QStringLiteral("Answer"));
+    m_answersMirror =
+        openDataControl(this, QStringLiteral("Adodc4"), FileKind::Main, QStringLiteral("Answer"));
+    m_codeLookup =
+        openDataControl(this, QStringLiteral("Adodc5"), FileKind::Main, QStringLiteral("IDE"));
 
-    for (QLineEdit *edit :
-         findChild<QFrame *>(QStringLiteral("Frame9"))->findChildren<QLineEdit *>())
-        bindField(edit, theme, edit->property("field").toString());
-    bindField(m_logoFlag, theme, QStringLiteral("Check1"));
-    m_registration->bindData();
+    bindField(m_clinicName, m_settings, QStringLiteral("Name"));
+    bindField(m_clinicAddress, m_settings, QStringLiteral("Adress"));
+    const char *const contactFields[] = {"T1", "T2", "T3", "T4", "T5", "T6"};
+    for (int i = 0; i < m_contactFields.size(); ++i)
+        bindField(m_contactFields.at(i), m_settings, QString::fromLatin1(contactFields[i]));
+    bindField(m_logoFlag, m_settings, QStringLiteral("Check1"));
+    m_registration->bindData({m_testTakers, m_answers, m_answersMirror, m_codeLookup});
 }
 
 void Frm1::loadLogo() {
@@ -273,17 +276,13 @@ void Frm1::loadLogo() {
     QPixmap picture;
     if (picture.load(ProgramFolder::logoFile(), "JPG") || picture.load(ProgramFolder::logoFile())) {
         m_logo = picture;
-        m_image1->setPixmap(picture);
-        m_picture2->setPixmap(picture);
+        m_logoImage->setPixmap(picture);
+        m_logoPicture->setPixmap(picture);
     } else {
         m_logo = QPixmap();
-        m_image1->clear();
-        m_picture2->clear();
+        m_logoImage->clear();
+        m_logoPicture->clear();
     }
-}
-
-DataControl *Frm1::dataControl(const QString &name) const {
-    return findChild<DataControl *>(name, Qt::FindDirectChildrenOnly);
 }
 
 QString Frm1::leaveFlag() const {
@@ -307,9 +306,8 @@ bool Frm1::printsLogo() const {
 
 void Frm1::BuildContactBlock() {
     QString block;
-    DataControl *theme = dataControl(QStringLiteral("Adodc1"));
     for (const char *field : {"T1", "T2", "T3", "T4", "T5", "T6"}) {
-        const QString value = theme->field(QString::fromLatin1(field));
+        const QString value = m_settings->field(QString::fromLatin1(field));
         if (!value.isEmpty())
             block += value + QStringLiteral("\r\n");
     }
@@ -317,16 +315,21 @@ void Frm1::BuildContactBlock() {
     m_contactBlock->setPlainText(block);
 }
 
+bool Frm1::reread(DataControl *data) {
+    return passed(this, data->refresh(), notReadText());
+}
+
 void Frm1::HidePanels() {
-    for (QFrame *panel : std::as_const(m_panels))
+    for (QFrame *panel : {m_themePanel, static_cast<QFrame *>(m_registration), m_settingsPanel,
+                          m_clinicPanel, m_sourcesPanel})
         panel->hide();
-    m_command1->setEnabled(true);
-    DataControl *testTakers = dataControl(QStringLiteral("Adodc2"));
-    if (testTakers->rowCount() >= 1) {
-        testTakers->refresh();
-        dataControl(QStringLiteral("Adodc3"))->refresh();
-        dataControl(QStringLiteral("Adodc4"))->refresh();
-    }
+    m_registerButton->setEnabled(true);
+    qint64 testTakers = 0;
+    if (!passed(this, m_testTakers->count(&testTakers), notReadText()) || testTakers == 0)
+        return;
+    // One failed read is reported once; the others would only repeat it.
+    if (reread(m_testTakers) && reread(m_answers))
+        reread(m_answersMirror);
 }
 
 void Frm1::showHint(const QString &hint) {
@@ -352,66 +355,77 @@ bool Frm1::eventFilter(QObject *watched, QEvent *event) {
         } else if (watched == this || watched == m_menu) {
             hideHint();
         }
-    } else if (event->type() == QEvent::MouseButtonRelease &&
-               watched->objectName() == QLatin1String("Picture1")) {
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == m_banner) {
         Desktop::openUrl(QUrl(siteUrl()));
         Desktop::openUrl(QUrl(shopUrl()));
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void Frm1::command2Clicked() {
-    DataControl *answers = dataControl(QStringLiteral("Adodc3"));
-    answers->refresh();
-    if (answers->rowCount() == 0)
+void Frm1::openRegistration() {
+    HidePanels();
+    m_registration->openRegistration();
+    m_registerButton->setEnabled(false);
+}
+
+void Frm1::registrationSaved() {
+    HidePanels();
+    setLeaveFlag(QStringLiteral("1"));
+}
+
+bool Frm1::answersExist() {
+    qint64 answers = 0;
+    return passed(this, m_answers->count(&answers), notReadText()) && answers > 0;
+}
+
+void Frm1::startTestRun() {
+    if (!reread(m_answers) || !answersExist())
         return;
     HidePanels();
     StartTestRun(this);
 }
 
-void Frm1::command3Clicked() {
-    if (dataControl(QStringLiteral("Adodc3"))->rowCount() == 0)
+void Frm1::openScoring() {
+    if (!answersExist())
         return;
     HidePanels();
-    OpenScoring();
+    openScoringWindow();
     setLeaveFlag(QStringLiteral("1"));
     close();
 }
 
-void Frm1::command4Clicked() {
-    if (dataControl(QStringLiteral("Adodc3"))->rowCount() == 0)
+void Frm1::openDirectory() {
+    if (!answersExist())
         return;
     HidePanels();
-    OpenDirectory();
+    openDirectoryWindow();
     setLeaveFlag(QStringLiteral("1"));
     hide();
 }
 
-void Frm1::command5Clicked() {
+void Frm1::startCalculator() {
     HidePanels();
     Desktop::startCalculator();
 }
 
-void Frm1::command6Clicked() {
+void Frm1::leave() {
     HidePanels();
     // The exit window opens here when it lands; until then leaving ends the program.
     close();
 }
 
-void Frm1::cmdPasokhClicked() {
+void Frm1::openAnswerSheet() {
     OpenAnswerSheet(this);
 }
 
 void Frm1::closeEvent(QCloseEvent *event) {
     setProperty("unloading", true);
-    DataControl *testTakers = dataControl(QStringLiteral("Adodc2"));
-    testTakers->refresh();
+    // The window goes in any case; a failed read has been shown.
+    reread(m_testTakers);
     if (leadingNumber(leaveFlag()) != 1) {
         HidePanels();
-        testTakers->refresh();
+        reread(m_testTakers);
         // The exit window is shown here (at 5000, 1500) when it lands.
-    } else {
-        testTakers->refresh();
     }
     event->accept();
 }

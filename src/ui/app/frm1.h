@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPixmap>
 #include <QWidget>
 
@@ -16,7 +17,7 @@ class DataControl;
 class RegistrationPanel;
 
 // The main window: the hub with its menu column, header, notice and panels. Other windows read
-// the clinic particulars, logo and contact block from its controls (see MainWindowHost).
+// the clinic particulars, logo and contact block from it through app/ (MainWindowHost).
 class Frm1 : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +32,6 @@ public:
     void setLeaveFlag(const QString &flag);
     const QString &skinName() const { return m_skinName; }
 
-    DataControl *dataControl(const QString &name) const;
     QString clinicName() const;
     QString clinicAddress() const;
     QString contactBlock() const;
@@ -51,35 +51,72 @@ protected:
 
 private:
     void buildControls();
+    void buildMenu();
     void buildPanels();
     void openDataControls();
     void loadLogo();
     void showHint(const QString &hint);
     void hideHint();
+    // A refresh that failed is shown; true when it read.
+    bool reread(DataControl *data);
+    // Command2, Command3, Command4 do nothing while the answer table holds no row.
+    bool answersExist();
 
-    void command2Clicked();
-    void command3Clicked();
-    void command4Clicked();
-    void command5Clicked();
-    void command6Clicked();
-    void cmdPasokhClicked();
+    void openRegistration();
+    void registrationSaved();
+    void startTestRun();
+    void openScoring();
+    void openDirectory();
+    void startCalculator();
+    void leave();
+    void openAnswerSheet();
 
     QString m_skinName;
     QString m_contactText; // with its CR LF line ends, which the text box would not keep
     QPixmap m_logo;
-    QLabel *m_header = nullptr;
-    QLabel *m_hint = nullptr;
-    QFrame *m_menu = nullptr;
-    QLineEdit *m_leaveFlag = nullptr;
-    QPlainTextEdit *m_contactBlock = nullptr;
-    QLineEdit *m_clinicName = nullptr;
-    QLineEdit *m_clinicAddress = nullptr;
-    QCheckBox *m_logoFlag = nullptr;
-    QLabel *m_image1 = nullptr;
-    QLabel *m_picture2 = nullptr;
-    QPushButton *m_command1 = nullptr;
-    RegistrationPanel *m_registration = nullptr;
-    QList<QFrame *> m_panels; // hidden by HidePanels
+
+    QLabel *m_header = nullptr;                  // SkinLabel1: the clinic name
+    QLabel *m_productTitle = nullptr;            // SkinLabel9
+    QLabel *m_hint = nullptr;                    // SkinLabel2
+    QLabel *m_notice = nullptr;                  // SkinLabel21(10)
+    QPushButton *m_helpButton = nullptr;         // CmdHelp
+    QPushButton *m_softwareListButton = nullptr; // Command14
+    QPushButton *m_channelButton = nullptr;      // Cmandkanal
+    QLabel *m_banner = nullptr;                  // Picture1
+    QPlainTextEdit *m_contactBlock = nullptr;    // Txtmosh
+
+    QFrame *m_menu = nullptr;                   // Frame7
+    QPushButton *m_registerButton = nullptr;    // Command1
+    QPushButton *m_testRunButton = nullptr;     // Command2
+    QPushButton *m_scoringButton = nullptr;     // Command3
+    QPushButton *m_directoryButton = nullptr;   // Command4
+    QPushButton *m_calculatorButton = nullptr;  // Command5
+    QPushButton *m_settingsButton = nullptr;    // Command9
+    QPushButton *m_answerSheetButton = nullptr; // CmdPasokh
+    QPushButton *m_aboutButton = nullptr;       // Command12
+    QPushButton *m_updateButton = nullptr;      // Cmndupdate
+    QPushButton *m_sourcesButton = nullptr;     // Command11
+    QPushButton *m_exitButton = nullptr;        // Command6
+    QLineEdit *m_leaveFlag = nullptr;           // Text3
+
+    QFrame *m_themePanel = nullptr;              // Frame6
+    RegistrationPanel *m_registration = nullptr; // Frame10
+    QFrame *m_settingsPanel = nullptr;           // Frame8
+    QFrame *m_clinicPanel = nullptr;             // Frame9
+    QFrame *m_sourcesPanel = nullptr;            // Frame1
+    QFrame *m_questionEditor = nullptr;   // Frame2: placed at load, never closed by HidePanels
+    QCheckBox *m_logoFlag = nullptr;      // Check1
+    QLabel *m_logoImage = nullptr;        // Image1: the logo as loaded
+    QLabel *m_logoPicture = nullptr;      // Picture2: the logo as shown and printed
+    QLineEdit *m_clinicName = nullptr;    // Text31
+    QLineEdit *m_clinicAddress = nullptr; // Text30
+    QList<QLineEdit *> m_contactFields;   // Text24, Text29, Text2, Text14, Text27, Text28
+
+    DataControl *m_settings = nullptr;      // Adodc1: the clinic row
+    DataControl *m_testTakers = nullptr;    // Adodc2: the row being registered
+    DataControl *m_answers = nullptr;       // Adodc3: its answer row
+    DataControl *m_answersMirror = nullptr; // Adodc4
+    DataControl *m_codeLookup = nullptr;    // Adodc5: codes in use
 };
 
 } // namespace kelvane

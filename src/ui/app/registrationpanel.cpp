@@ -1,11 +1,11 @@
 #include "app/registrationpanel.h"
 
-#include "app/frm1.h"
 #include "common/digitsonlyfilter.h"
 #include "common/fieldbinding.h"
 #include "common/jalalidate.h"
 #include "common/layout.h"
 #include "common/messages.h"
+#include "common/testtakercode.h"
 #include "common/textnumber.h"
 #include "data/database.h"
 #include "data/datacontrol.h"
@@ -42,191 +42,192 @@ QString notStoredText() {
 
 } // namespace
 
-RegistrationPanel::RegistrationPanel(Frm1 *mainWindow) : QFrame(mainWindow), m_main(mainWindow) {
+RegistrationPanel::RegistrationPanel(QWidget *parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Frame10"));
     setFrameShape(QFrame::StyledPanel);
     setLayoutDirection(Qt::RightToLeft);
     buildControls();
+    buildLists();
     hide();
 }
 
-QLineEdit *RegistrationPanel::box(const char *name) const {
-    return findChild<QLineEdit *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-}
-
 void RegistrationPanel::buildControls() {
-    setFont(layoutFont(QStringLiteral("B Nazanin"), 11, true));
+    setLayoutFont(this, QStringLiteral("B Nazanin"), 11, true);
 
     struct Field {
-        const char *name;
+        QWidget *control;
         QString caption;
-        bool list;
     };
+    const auto textBox = [this](const char *name) {
+        return makeTextBox(this, QString::fromLatin1(name), 0, 0, BoxWidth, RowHeight);
+    };
+    const auto list = [this](const char *name) {
+        return makeComboBox(this, QString::fromLatin1(name), 0, 0, BoxWidth, RowHeight);
+    };
+    m_code = textBox("Text11");
+    m_firstName = textBox("Text6");
+    m_lastName = textBox("Text4");
+    m_age = textBox("Text5");
+    m_marital = list("Combo1");
+    m_sex = list("Combo2");
+    m_group = list("Combo3");
+    m_education = textBox("Text7");
+    m_date = textBox("Text8");
+    m_time = textBox("Text9");
+
     // Right column first: the order in which the particulars are asked for.
     const Field fields[] = {
-        {"Text11", QStringLiteral(":کدآزمودني"), false},
-        {"Text6", QStringLiteral(" :نام"), false},
-        {"Text4", QStringLiteral(" :نام خانوادگي"), false},
-        {"Text5", QStringLiteral(" :سن"), false},
-        {"Combo1", QStringLiteral(" :تاهل"), true},
-        {"Combo2", QStringLiteral(" :جنس"), true},
-        {"Combo3", QStringLiteral(" :گروه"), true},
-        {"Text7", QStringLiteral(" :تحصيلات"), false},
-        {"Text8", QStringLiteral(" :تاريخ"), false},
-        {"Text9", QStringLiteral(" :ساعت"), false},
+        {m_code, QStringLiteral(":کدآزمودني")},
+        {m_firstName, QStringLiteral(" :نام")},
+        {m_lastName, QStringLiteral(" :نام خانوادگي")},
+        {m_age, QStringLiteral(" :سن")},
+        {m_marital, QStringLiteral(" :تاهل")},
+        {m_sex, QStringLiteral(" :جنس")},
+        {m_group, QStringLiteral(" :گروه")},
+        {m_education, QStringLiteral(" :تحصيلات")},
+        {m_date, QStringLiteral(" :تاريخ")},
+        {m_time, QStringLiteral(" :ساعت")},
     };
     QList<QWidget *> tabOrder;
     int index = 0;
     for (const Field &field : fields) {
         const bool right = index < 5;
         const int top = RowTop + (index % 5) * RowStep;
-        const int boxLeft = right ? RightBoxLeft : LeftBoxLeft;
-        const QString name = QString::fromLatin1(field.name);
-        QWidget *control;
-        if (field.list) {
-            auto *combo = new QComboBox(this);
-            combo->setObjectName(name);
-            placeTwips(combo, boxLeft, top, BoxWidth, RowHeight);
-            control = combo;
-        } else {
-            control = makeTextBox(this, name, boxLeft, top, BoxWidth, RowHeight);
-        }
-        makeRightToLeft(control);
+        placeTwips(field.control, right ? RightBoxLeft : LeftBoxLeft, top, BoxWidth, RowHeight);
+        makeRightToLeft(field.control);
         QLabel *caption =
             makeSkinLabel(this, QStringLiteral("SkinLabel10(%1)").arg(index + 1), field.caption,
                           right ? RightCaptionLeft : LeftCaptionLeft, top, CaptionWidth, RowHeight);
-        caption->setBuddy(control);
-        tabOrder << control;
+        caption->setBuddy(field.control);
+        m_captions << caption;
+        tabOrder << field.control;
         ++index;
     }
 
     const int buttonTop = RowTop + 5 * RowStep;
-    QPushButton *save = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ذخيره"), 3727,
-                                   buttonTop, 1500, 420);
-    QPushButton *cancel = makeButton(this, QStringLiteral("Command10"), QStringLiteral("انصراف"),
-                                     1988, buttonTop, 1500, 420);
-    tabOrder << save << cancel;
+    m_saveButton = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ذخيره"), 3727,
+                              buttonTop, 1500, 420);
+    m_cancelButton = makeButton(this, QStringLiteral("Command10"), QStringLiteral("انصراف"), 1988,
+                                buttonTop, 1500, 420);
+    tabOrder << m_saveButton << m_cancelButton;
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
-    connect(save, &QPushButton::clicked, this, &RegistrationPanel::save);
-    connect(cancel, &QPushButton::clicked, this, &RegistrationPanel::cancel);
+    connect(m_saveButton, &QPushButton::clicked, this, &RegistrationPanel::save);
+    connect(m_cancelButton, &QPushButton::clicked, this, &RegistrationPanel::cancel);
 
-    // Hidden boxes: the lists' bound fields, and mirrors of the lookup and answer controls.
-    for (const char *name :
-         {"Text15", "Text16", "Text17", "Textauto", "Text20", "Text12", "Text10"})
-        makeTextBox(this, QString::fromLatin1(name), 0, 0, 600, RowHeight)->hide();
-    for (const char *name : {"Textauto", "Text20", "Text12", "Text10"})
-        box(name)->setReadOnly(true);
+    const auto hidden = [this](const char *name, bool readOnly) {
+        QLineEdit *box = makeTextBox(this, QString::fromLatin1(name), 0, 0, 600, RowHeight);
+        box->setReadOnly(readOnly);
+        box->hide();
+        return box;
+    };
+    m_maritalField = hidden("Text15", false);
+    m_sexField = hidden("Text16", false);
+    m_groupField = hidden("Text17", false);
+    m_lastCode = hidden("Textauto", true);
+    m_lastFirstName = hidden("Text20", true);
+    m_answerCode = hidden("Text12", true);
+    m_answerMirrorCode = hidden("Text10", true);
 
-    QLineEdit *age = box("Text5");
-    age->setMaxLength(2);
-    attachDigitsOnly(age, 9);
-    box("Text9")->setReadOnly(true);
+    takeCodeDigitsAsAscii(m_code);
+    m_age->setMaxLength(2);
+    attachDigitsOnly(m_age, 9);
+    m_time->setReadOnly(true);
+}
 
-    m_marital = findChild<QComboBox *>(QStringLiteral("Combo1"));
+void RegistrationPanel::buildLists() {
     m_marital->addItems({QStringLiteral("مجرد"), QStringLiteral("متأهل"), QStringLiteral("مطلقه"),
                          QStringLiteral("بيوه")});
     m_marital->setToolTip(QStringLiteral("وضعيت تأهل خود را مشخص کنيد"));
-    m_sex = findChild<QComboBox *>(QStringLiteral("Combo2"));
     m_sex->addItems({QStringLiteral("مرد"), QStringLiteral("زن")});
     m_sex->setToolTip(QStringLiteral("جنسيت را انتخاب كنيد"));
-    m_group = findChild<QComboBox *>(QStringLiteral("Combo3"));
     for (char group = 'A'; group <= 'G'; ++group)
         m_group->addItem(QString(QLatin1Char(group)));
 
-    const QPair<QComboBox *, const char *> lists[] = {
-        {m_marital, "Text15"}, {m_sex, "Text16"}, {m_group, "Text17"}};
-    for (const auto &[list, hidden] : lists) {
+    const QPair<QComboBox *, QLineEdit *> lists[] = {
+        {m_marital, m_maritalField}, {m_sex, m_sexField}, {m_group, m_groupField}};
+    for (const auto &[list, target] : lists) {
         list->setCurrentIndex(-1); // nothing chosen until the user picks
-        QLineEdit *target = box(hidden);
         // Choosing the entry already shown must copy it too: the new row starts empty.
         connect(list, &QComboBox::textActivated, target, &QLineEdit::setText);
         connect(list, &QComboBox::currentTextChanged, target, &QLineEdit::setText);
     }
 }
 
-void RegistrationPanel::bindData() {
-    if (m_testTakers)
-        return;
-    m_testTakers = m_main->dataControl(QStringLiteral("Adodc2"));
-    m_answers = m_main->dataControl(QStringLiteral("Adodc3"));
-    m_lookup = m_main->dataControl(QStringLiteral("Adodc5"));
-
-    const QPair<const char *, const char *> bound[] = {
-        {"Text11", "Code"},  {"Text6", "FName"}, {"Text4", "LName"}, {"Text5", "Sen"},
-        {"Text7", "Tahsil"}, {"Text8", "Date"},  {"Text9", "Time"},  {"Text15", "Taahol"},
-        {"Text16", "Jens"},  {"Text17", "Group"}};
-    for (const auto &[name, field] : bound)
-        bindField(box(name), m_testTakers, QString::fromLatin1(field));
-    bindField(box("Textauto"), m_lookup, QStringLiteral("Code"));
-    bindField(box("Text20"), m_lookup, QStringLiteral("FName"));
-    bindField(box("Text12"), m_answers, QStringLiteral("Code"));
-    bindField(box("Text10"), m_main->dataControl(QStringLiteral("Adodc4")), QStringLiteral("Code"));
-
-    m_command1 = m_main->findChild<QPushButton *>(QStringLiteral("Command1"));
-    connect(m_command1, &QPushButton::clicked, this, &RegistrationPanel::openRegistration);
+void RegistrationPanel::bindData(const Data &data) {
+    m_data = data;
+    const QPair<QLineEdit *, const char *> bound[] = {
+        {m_code, "Code"},       {m_firstName, "FName"},     {m_lastName, "LName"},
+        {m_age, "Sen"},         {m_education, "Tahsil"},    {m_date, "Date"},
+        {m_time, "Time"},       {m_maritalField, "Taahol"}, {m_sexField, "Jens"},
+        {m_groupField, "Group"}};
+    for (const auto &[box, field] : bound)
+        bindField(box, data.testTakers, QString::fromLatin1(field));
+    bindField(m_lastCode, data.codeLookup, QStringLiteral("Code"));
+    bindField(m_lastFirstName, data.codeLookup, QStringLiteral("FName"));
+    bindField(m_answerCode, data.answers, QStringLiteral("Code"));
+    bindField(m_answerMirrorCode, data.answersMirror, QStringLiteral("Code"));
 }
 
 void RegistrationPanel::openRegistration() {
-    m_main->HidePanels();
     placeTwips(this, 1005, 780, 7215, 2895);
     show();
     raise();
-    m_testTakers->addNew();
-    box("Text9")->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    box("Text8")->setText(JalaliDate(QDate::currentDate(), 0));
-    box("Text6")->setFocus();
+    m_data.testTakers->addNew();
+    m_time->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    m_date->setText(JalaliDate(QDate::currentDate(), 0));
+    m_firstName->setFocus();
     ProposeCode();
-    m_command1->setEnabled(false);
 }
 
 void RegistrationPanel::ProposeCode() {
-    // Two single-row reads, however many test-takers there are.
-    QLineEdit *code = box("Text11");
-    m_lookup->refresh();
-    m_lookup->moveLast();
-    if (!m_lookup->hasCurrentRow()) {
-        code->clear();
+    // Two single-row reads, however many test-takers there are. A failed read proposes
+    // nothing: the user types the code.
+    m_code->clear();
+    DataControl *lookup = m_data.codeLookup;
+    if (!passed(this, lookup->refresh(), notReadText()) ||
+        !passed(this, lookup->moveLast(), notReadText()) || !lookup->hasCurrentRow())
         return;
-    }
-    const qint64 last = leadingWholeNumber(box("Textauto")->text());
-    if (last == HighestCode) {
-        code->clear(); // nothing follows it
-        return;
-    }
-    code->setText(QString::number(last + 1));
+    const qint64 last = leadingWholeNumber(m_lastCode->text());
+    if (last == HighestCode)
+        return; // nothing follows it
+    m_code->setText(QString::number(last + 1));
     SkipUsedCodes();
 }
 
 void RegistrationPanel::SkipUsedCodes() {
-    QLineEdit *code = box("Text11");
-    if (!m_lookup->setFilter(QStringLiteral("Code"), code->text()) || !m_lookup->hasCurrentRow())
+    DataControl *lookup = m_data.codeLookup;
+    const Status looked = lookup->setFilter(QStringLiteral("Code"), m_code->text());
+    if (!looked) {
+        m_code->clear();
+        ShowStorageError(this, notReadText(), looked.error());
+        return;
+    }
+    if (!lookup->hasCurrentRow())
         return;
     // The proposal is taken: walk past the run of used numbers after it. They come from one
     // query, not one lookup each, since after a code such as "A12" the walk starts at 1.
-    qint64 next = leadingWholeNumber(code->text());
-    QVector<qint64> used;
-    m_lookup->refresh();
-    const Status status =
-        next == HighestCode ? Status::success()
-                            : m_lookup->wholeNumberValues(QStringLiteral("Code"), next + 1, &used);
-    if (next == HighestCode || !status) {
-        code->clear();
+    qint64 next = leadingWholeNumber(m_code->text());
+    m_code->clear();
+    if (next == HighestCode)
         return;
-    }
+    QVector<qint64> used;
+    Status status = lookup->refresh();
+    if (status)
+        status = lookup->wholeNumberValues(QStringLiteral("Code"), next + 1, &used);
+    if (!passed(this, status, notReadText()))
+        return;
     ++next;
     for (const qint64 value : std::as_const(used)) {
         if (value > next)
             break;
         if (value == next) {
-            if (next == HighestCode) {
-                code->clear();
+            if (next == HighestCode)
                 return;
-            }
             ++next;
         }
     }
-    code->setText(QString::number(next));
+    m_code->setText(QString::number(next));
 }
 
 bool RegistrationPanel::checkParticulars(const QString &code) {
@@ -236,18 +237,18 @@ bool RegistrationPanel::checkParticulars(const QString &code) {
         QWidget *focus;
     };
     const Check checks[] = {
-        {code, QStringLiteral("کد آزمودني را وارد کنيد"), box("Text11")},
-        {box("Text6")->text(), QStringLiteral("نام آزمودني را وارد کنيد"), box("Text6")},
-        {box("Text4")->text(), QStringLiteral("نام خانوادگي آزمودني را وارد کنيد"), box("Text4")},
-        {box("Text16")->text(), QStringLiteral("جنسيت آزمودني را مشخص کنيد"), m_sex},
-        {box("Text5")->text(), QStringLiteral("سن آزمودني را وارد کنيد"), box("Text5")},
-        {box("Text15")->text(), QStringLiteral("وضعيت تاهل آزمودني را مشخص کنيد"), m_marital},
-        {box("Text17")->text(), QStringLiteral("گروه را مشخص کنيد"), m_group},
-        {box("Text7")->text(), QStringLiteral("ميزان تحصيلات آزمودني را وارد کنيد"), box("Text7")},
+        {code, QStringLiteral("کد آزمودني را وارد کنيد"), m_code},
+        {m_firstName->text(), QStringLiteral("نام آزمودني را وارد کنيد"), m_firstName},
+        {m_lastName->text(), QStringLiteral("نام خانوادگي آزمودني را وارد کنيد"), m_lastName},
+        {m_sexField->text(), QStringLiteral("جنسيت آزمودني را مشخص کنيد"), m_sex},
+        {m_age->text(), QStringLiteral("سن آزمودني را وارد کنيد"), m_age},
+        {m_maritalField->text(), QStringLiteral("وضعيت تاهل آزمودني را مشخص کنيد"), m_marital},
+        {m_groupField->text(), QStringLiteral("گروه را مشخص کنيد"), m_group},
+        {m_education->text(), QStringLiteral("ميزان تحصيلات آزمودني را وارد کنيد"), m_education},
     };
     for (const Check &check : checks) {
         if (check.value.isEmpty()) {
-            TimedMessage(m_main, check.message);
+            TimedMessage(window(), check.message);
             check.focus->setFocus();
             return false;
         }
@@ -256,59 +257,63 @@ bool RegistrationPanel::checkParticulars(const QString &code) {
 }
 
 void RegistrationPanel::save() {
-    box("Text15")->setText(m_marital->currentText());
-    box("Text16")->setText(m_sex->currentText());
-    box("Text17")->setText(m_group->currentText());
+    m_maritalField->setText(m_marital->currentText());
+    m_sexField->setText(m_sex->currentText());
+    m_groupField->setText(m_group->currentText());
 
-    QLineEdit *codeBox = box("Text11");
-    const QString typed = codeBox->text();
+    const QString typed = m_code->text();
     // Surrounding blanks would keep the test-taker row and the answer row from joining (and
     // would let " 12" pass beside "12"), so the code is trimmed once and used so everywhere.
     // A code of blanks only is therefore no code.
-    const QString code = typed.trimmed();
+    const QString code = typedCode(typed).trimmed();
     if (!checkParticulars(code))
         return;
 
-    const Status looked = m_lookup->setFilter(QStringLiteral("Code"), code);
+    DataControl *lookup = m_data.codeLookup;
+    const Status looked = lookup->setFilter(QStringLiteral("Code"), code);
     if (!looked) {
-        ShowStorageError(m_main, notStoredText(), looked.error());
+        ShowStorageError(window(), notStoredText(), looked.error());
         return;
     }
-    if (m_lookup->hasCurrentRow()) {
-        TimedMessage(m_main, QStringLiteral("فردديگري با اين کد ثبت شده"));
-        m_lookup->refresh();
+    if (lookup->hasCurrentRow()) {
+        TimedMessage(window(), QStringLiteral("فردديگري با اين کد ثبت شده"));
+        passed(window(), lookup->refresh(), notReadText());
         return;
     }
 
-    codeBox->setText(code);
-    const Status stored = Database::transaction(m_testTakers->connectionName(), [&] {
-        m_answers->addNew();
-        m_answers->setField(QStringLiteral("Code"), code);
-        Status status = m_testTakers->update();
+    m_code->setText(code);
+    DataControl *testTakers = m_data.testTakers;
+    DataControl *answers = m_data.answers;
+    const Status stored = Database::transaction(testTakers->connectionName(), [&] {
+        answers->addNew();
+        answers->setField(QStringLiteral("Code"), code);
+        Status status = testTakers->update();
         if (status)
-            status = m_answers->update();
+            status = answers->update();
         return status;
     });
     if (!stored) {
         // The rollback put the unsaved row back; the screen keeps what was typed, so saving
         // again once the cause is gone stores it.
-        m_answers->refresh();
-        codeBox->setText(typed);
-        ShowStorageError(m_main, notStoredText(), stored.error());
+        const Status reread = answers->refresh();
+        m_code->setText(typed);
+        ShowStorageError(window(), notStoredText(),
+                         reread ? stored.error()
+                                : stored.error() + QLatin1Char('\n') + reread.error());
         return;
     }
 
-    m_testTakers->refresh();
-    m_answers->refresh();
-    m_main->HidePanels();
-    m_main->setLeaveFlag(QStringLiteral("1"));
+    // Both rows are stored: a failed re-read is shown, but the registration stands.
+    if (passed(window(), testTakers->refresh(), notReadText()))
+        passed(window(), answers->refresh(), notReadText());
+    emit saved();
 }
 
 void RegistrationPanel::cancel() {
-    m_testTakers->refresh();
-    m_main->HidePanels();
-    m_command1->setEnabled(true);
-    m_lookup->refresh();
+    const bool dropped = passed(window(), m_data.testTakers->refresh(), notReadText());
+    emit cancelled();
+    if (dropped)
+        passed(window(), m_data.codeLookup->refresh(), notReadText());
 }
 
 } // namespace kelvane

@@ -6,8 +6,18 @@
 #include "platform/dialogservice.h"
 #include "platform/programfolder.h"
 #include "platform/singleinstance.h"
+#include "platform/translation.h"
+
+#include <QApplication>
 
 namespace kelvane {
+
+void setUpUserInterface() {
+    installFontSubstitutions();
+    QApplication::setFont(layoutFont(QStringLiteral("Tahoma"), 9));
+    installQtTranslation();
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+}
 
 bool StartKelvane(std::unique_ptr<SingleInstance> &instanceLock) {
     instanceLock = std::make_unique<SingleInstance>(ProgramFolder::path());

@@ -17,6 +17,16 @@ void ShowStorageError(QWidget *owner, const QString &what, const QString &system
     DialogService::current().message(owner, message);
 }
 
+bool passed(QWidget *owner, const Status &status, const QString &what) {
+    if (!status)
+        ShowStorageError(owner, what, status.error());
+    return status.ok();
+}
+
+QString notReadText() {
+    return QStringLiteral("اطلاعات از بانک اطلاعات خوانده نشد");
+}
+
 bool ConfirmCloseWithoutStoring(QWidget *owner, const QString &what, const QString &systemError) {
     DialogService::Message message;
     message.title = QStringLiteral("خطا");
@@ -24,6 +34,7 @@ bool ConfirmCloseWithoutStoring(QWidget *owner, const QString &what, const QStri
                    QStringLiteral("بدون ذخيره بسته شود؟");
     message.icon = DialogService::Icon::Warning;
     message.buttons = DialogService::Buttons::YesNo;
+    message.defaultButton = DialogService::Reply::No; // Yes loses what was typed
     message.rightToLeft = true;
     return DialogService::current().message(owner, message) == DialogService::Reply::Yes;
 }

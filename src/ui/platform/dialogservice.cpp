@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
 #include <QTimer>
 
 namespace kelvane {
@@ -30,7 +33,29 @@ QMessageBox::Icon boxIcon(DialogService::Icon icon) {
     }
     return QMessageBox::NoIcon;
 }
+
+// A dialog sizes itself to its text; a row as wide as the title keeps a short text from
+// leaving the title cut off.
+void makeRoomForTitle(QDialog &dialog) {
+    auto *spacer = new QSpacerItem(DialogService::widthForTitle(dialog.windowTitle()), 0,
+                                   QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+        grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (dialog.layout())
+        dialog.layout()->addItem(spacer);
+    else
+        delete spacer;
+}
 } // namespace
+
+int DialogService::widthForTitle(const QString &title) {
+    // Window managers draw titles a little larger than the dialog's text, in bold; the buttons
+    // and icon of a title bar take up to 160 pixels beside it.
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 160;
+}
 
 DialogService &DialogService::current() {
     static QtDialogService real;
@@ -44,6 +69,8 @@ void DialogService::install(DialogService *service) {
 void QtDialogService::timedMessage(QWidget *owner, const QString &text, int delayMs) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("پيام"), text, QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("TimedMessage"));
+    box.setLayoutDirection(Qt::LeftToRight); // the box keeps the desktop's default layout
+    makeRoomForTitle(box);
     // The tick belongs to this box alone: it can never close a box someone else opened.
     QTimer::singleShot(delayMs, &box, [&box] { box.done(QMessageBox::Ok); });
     box.exec();
@@ -55,8 +82,13 @@ DialogService::Reply QtDialogService::message(QWidget *owner, const Message &mes
                              ? QMessageBox::Yes | QMessageBox::No
                              : QMessageBox::StandardButtons(QMessageBox::Ok);
     QMessageBox box(boxIcon(message.icon), title, message.text, buttons, owner);
-    if (message.rightToLeft)
-        box.setLayoutDirection(Qt::RightToLeft);
+    box.setLayoutDirection(message.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    if (message.buttons == Buttons::YesNo) {
+        box.setDefaultButton(message.defaultButton == Reply::No ? QMessageBox::No
+                                                                : QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
+    makeRoomForTitle(box);
     const int result = box.exec();
     if (message.buttons == Buttons::Ok)
         return Reply::Ok;
@@ -69,6 +101,8 @@ QString QtDialogService::inputBox(QWidget *owner, const QString &prompt, const Q
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
+    dialog.adjustSize(); // the input dialog builds its layout when first measured
+    makeRoomForTitle(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.textValue();

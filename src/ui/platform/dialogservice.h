@@ -20,6 +20,9 @@ public:
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
         bool rightToLeft = false;
+        // The button Enter presses in a Yes/No question. A question whose Yes destroys data or
+        // lets typed data go has No here.
+        Reply defaultButton = Reply::Yes;
     };
 
     virtual ~DialogService() = default;
@@ -37,6 +40,9 @@ public:
                                  const QString &filter) = 0;
     virtual QString saveFileName(QWidget *owner, const QString &caption, const QString &proposal,
                                  const QString &filter) = 0;
+
+    // The width a dialog needs so that its title shows whole beside the title bar's buttons.
+    static int widthForTitle(const QString &title);
 
     static DialogService &current();
     // Installs another service (tests); nullptr puts the real dialogs back. Not owned.

@@ -1,10 +1,12 @@
 #include "scoring/frmklid.h"
 
-#include "app/mainwindowhost.h"
+#include "common/digitsonlyfilter.h"
 #include "common/fieldbinding.h"
 #include "common/layout.h"
 #include "common/messages.h"
+#include "common/questionnaire.h"
 #include "common/skin.h"
+#include "common/testtakercode.h"
 #include "data/datacontrol.h"
 #include "platform/dialogservice.h"
 #include "scoring/frmp.h"
@@ -20,6 +22,8 @@
 namespace kelvane {
 
 namespace {
+
+const QString Nazanin = QStringLiteral("B Nazanin");
 
 QFrame *makePanel(QWidget *parent, const QString &name, int left, int top, int width, int height) {
     auto *frame = new QFrame(parent);
@@ -43,8 +47,8 @@ FrmkLID::FrmkLID(QWidget *parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("کليد گذاري"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    sizeTwips(this, 10110, 6030);
     setLayoutDirection(Qt::RightToLeft);
+    sizeTwips(this, 10110, 6030);
 
     buildParticulars();
     buildCommands();
@@ -52,22 +56,22 @@ FrmkLID::FrmkLID(QWidget *parent) : QWidget(parent) {
     buildHelp();
 
     // Clinic name and address, kept for the printouts.
-    for (const char *name : {"Text13", "Text16"}) {
-        QLineEdit *hidden = makeTextBox(this, QString::fromLatin1(name), 0, 0, 1000, 300);
-        hidden->hide();
-    }
+    m_clinicName = makeTextBox(this, QStringLiteral("Text13"), 0, 0, 1000, 300);
+    m_clinicName->hide();
+    m_clinicAddress = makeTextBox(this, QStringLiteral("Text16"), 0, 0, 1000, 300);
+    m_clinicAddress->hide();
 
     // Load: place, skin, help panel, both panels hidden, sources.
     moveWindowTwips(this, 2340, 765);
     ApplySavedSkin(this);
-    placeTwips(m_help, 1380, 1080, 7635, 4935);
-    m_help->hide();
-    m_help->raise();
-    m_particulars->hide();
+    placeTwips(m_helpPanel, 1380, 1080, 7635, 4935);
+    m_helpPanel->hide();
+    m_helpPanel->raise();
+    m_particularsPanel->hide();
     m_scorePanel->hide();
     openDataControls();
 
-    makeCancelButton(this, findChild<QPushButton *>(QStringLiteral("Command4")));
+    makeCancelButton(this, m_exitButton);
 }
 
 FrmkLID::~FrmkLID() = default;
@@ -85,73 +89,80 @@ QString FrmkLID::helpText() {
 }
 
 void FrmkLID::buildParticulars() {
-    m_particulars = makePanel(this, QStringLiteral("Frame5"), 300, 300, 9495, 2115);
+    m_particularsPanel = makePanel(this, QStringLiteral("Frame5"), 300, 300, 9495, 2115);
     struct Field {
+        QLineEdit *&box;
         const char *caption; // objectName of the caption label
         QString text;
         int captionLeft, captionWidth;
-        const char *box;
+        const char *name;
         int boxLeft, boxWidth;
         int top;
     };
+    // Two lines read from the right, each caption just right of its box.
     const Field fields[] = {
-        {"Label1", QStringLiteral(" :کدآزمودني"), 8280, 1095, "Text15", 7440, 840, 300},
-        {"Label2", QStringLiteral(" :نام"), 6840, 600, "Text3(3)", 5640, 1200, 300},
-        {"Label3", QStringLiteral(" :نام خانوادگي"), 4560, 1080, "Text12", 3240, 1320, 300},
-        {"Label4", QStringLiteral(" :جنس"), 2640, 600, "Text10", 1920, 720, 300},
-        {"Label5", QStringLiteral(" :سن"), 1200, 480, "Text6", 480, 600, 300},
-        {"Label6", QStringLiteral(" :وضعيت تاهل"), 8160, 1215, "Text11", 6960, 1200, 900},
-        {"Label7", QStringLiteral(" :ميزان تحصيلات"), 5640, 1320, "Text7", 4320, 1320, 900},
-        {"Label8", QStringLiteral(" :تاريخ"), 3720, 600, "Text8", 2520, 1200, 900},
-        {"Label9", QStringLiteral(" :ساعت"), 1920, 600, "Text9", 720, 1200, 900},
+        {m_code, "Label1", QStringLiteral(" :کدآزمودني"), 8160, 1215, "Text15", 7320, 810, 300},
+        {m_firstName, "Label2", QStringLiteral(" :نام"), 6780, 480, "Text3(3)", 5520, 1230, 300},
+        {m_lastName, "Label3", QStringLiteral(" :نام خانوادگي"), 4260, 1200, "Text12", 2940, 1290,
+         300},
+        {m_sex, "Label4", QStringLiteral(" :جنس"), 2310, 570, "Text10", 1560, 720, 300},
+        {m_age, "Label5", QStringLiteral(" :سن"), 1020, 480, "Text6", 240, 750, 300},
+        {m_marital, "Label6", QStringLiteral(" :وضعيت تاهل"), 8010, 1365, "Text11", 6780, 1200,
+         900},
+        {m_education, "Label7", QStringLiteral(" :ميزان تحصيلات"), 5250, 1500, "Text7", 3930, 1290,
+         900},
+        {m_date, "Label8", QStringLiteral(" :تاريخ"), 3270, 630, "Text8", 2100, 1140, 900},
+        {m_time, "Label9", QStringLiteral(" :ساعت"), 1395, 675, "Text9", 240, 1125, 900},
     };
     for (const Field &field : fields) {
-        makeCaption(m_particulars, QString::fromLatin1(field.caption), field.text,
-                    field.captionLeft, field.top, field.captionWidth, 375);
-        QLineEdit *edit = makeTextBox(m_particulars, QString::fromLatin1(field.box), field.boxLeft,
-                                      field.top, field.boxWidth, 375);
-        edit->setFont(layoutFont(QStringLiteral("B Nazanin"), 11, true));
-        makeRightToLeft(edit);
+        m_particularCaptions << makeCaption(m_particularsPanel, QString::fromLatin1(field.caption),
+                                            field.text, field.captionLeft, field.top,
+                                            field.captionWidth, 375);
+        QLineEdit *box = makeTextBox(m_particularsPanel, QString::fromLatin1(field.name),
+                                     field.boxLeft, field.top, field.boxWidth, 375);
+        setLayoutFont(box, Nazanin, 11, true);
+        makeRightToLeft(box);
+        field.box = box;
     }
-    box(QStringLiteral("Text15"))->setReadOnly(true);
-    box(QStringLiteral("Text6"))->setMaxLength(3);
+    m_code->setReadOnly(true);
+    // The age takes digits as the registration's does: what is stored is what the box shows.
+    m_age->setMaxLength(3);
+    attachDigitsOnly(m_age, 9);
 
-    QLineEdit *group = makeTextBox(m_particulars, QStringLiteral("Txtgroup"), 120, 1500, 600, 375);
-    group->hide();
+    m_group = makeTextBox(m_particularsPanel, QStringLiteral("Txtgroup"), 120, 1500, 600, 375);
+    m_group->hide();
 
-    QPushButton *save = makeButton(m_particulars, QStringLiteral("Cmdsave"),
-                                   QStringLiteral("ذخيره تغييرات"), 3960, 1500, 1575, 435);
-    save->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
-    connect(save, &QPushButton::clicked, this, &FrmkLID::saveParticulars);
+    m_saveButton = makeButton(m_particularsPanel, QStringLiteral("Cmdsave"),
+                              QStringLiteral("ذخيره تغييرات"), 3960, 1500, 1575, 435);
+    setLayoutFont(m_saveButton, Nazanin, 12, true);
+    connect(m_saveButton, &QPushButton::clicked, this, &FrmkLID::saveParticulars);
 }
 
 void FrmkLID::buildCommands() {
-    m_commands = makePanel(this, QStringLiteral("Frame1"), 300, 2460, 9495, 1155);
+    m_commandPanel = makePanel(this, QStringLiteral("Frame1"), 300, 2460, 9495, 1155);
     struct Command {
+        QPushButton *&button;
         const char *name;
         QString caption;
-        int left;
+        int left, width;
     };
-    // Right to left, as the user reads them.
+    // Right to left, as the user reads them; the longest caption has the widest button.
     const Command commands[] = {
-        {"Command1", QStringLiteral("انتخاب آزمودني"), 7560},
-        {"Command3", QStringLiteral("پرينت کل  آزمودني ها "), 5700},
-        {"Cmdprof", QStringLiteral("پروفايل"), 3840},
-        {"Command2", QStringLiteral("راهنما"), 1980},
-        {"Command4", QStringLiteral(" خروج"), 120},
+        {m_chooseButton, "Command1", QStringLiteral("انتخاب آزمودني"), 7560, 1815},
+        {m_printAllButton, "Command3", QStringLiteral("پرينت کل  آزمودني ها "), 5160, 2280},
+        {m_profileButton, "Cmdprof", QStringLiteral("پروفايل"), 3480, 1560},
+        {m_helpButton, "Command2", QStringLiteral("راهنما"), 1800, 1560},
+        {m_exitButton, "Command4", QStringLiteral(" خروج"), 120, 1560},
     };
     for (const Command &command : commands) {
-        QPushButton *button = makeButton(m_commands, QString::fromLatin1(command.name),
-                                         command.caption, command.left, 300, 1695, 555);
-        button->setFont(layoutFont(QStringLiteral("B Nazanin"), 11, true));
+        command.button = makeButton(m_commandPanel, QString::fromLatin1(command.name),
+                                    command.caption, command.left, 300, command.width, 555);
+        setLayoutFont(command.button, Nazanin, 11, true);
     }
-    auto button = [this](const char *name) {
-        return m_commands->findChild<QPushButton *>(QString::fromLatin1(name));
-    };
-    connect(button("Command1"), &QPushButton::clicked, this, &FrmkLID::chooseAndScore);
-    connect(button("Cmdprof"), &QPushButton::clicked, this, &FrmkLID::openProfile);
-    connect(button("Command2"), &QPushButton::clicked, this, [this] { m_help->show(); });
-    connect(button("Command4"), &QPushButton::clicked, this, &QWidget::close);
+    connect(m_chooseButton, &QPushButton::clicked, this, &FrmkLID::chooseAndScore);
+    connect(m_profileButton, &QPushButton::clicked, this, &FrmkLID::openProfile);
+    connect(m_helpButton, &QPushButton::clicked, this, [this] { m_helpPanel->show(); });
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
     // Command3 (the list of all test-takers) is wired with the printouts.
 }
 
@@ -166,22 +177,23 @@ void FrmkLID::buildScores() {
                             QStringLiteral("Text14"), QStringLiteral("Text17"),
                             QStringLiteral("Text18"), QStringLiteral("Txt6"),
                             QStringLiteral("Text23"), QStringLiteral("Text22")};
-    // Scale 1 at the right edge, scale 8 at the left.
+    // Scale 1 at the right edge, scale 8 at the left; each caption on two lines over its box.
     for (int k = 0; k < scalekey::ScaleCount; ++k) {
         const int left = 9495 - 90 - (k + 1) * 1170;
         QLabel *caption = makeCaption(m_scorePanel, QStringLiteral("Label%1").arg(10 + k),
-                                      captions.at(k), left, 240, 1110, 615);
+                                      captions.at(k), left, 150, 1110, 750);
         caption->setAlignment(Qt::AlignCenter);
         caption->setWordWrap(true);
-        QLineEdit *score = makeTextBox(m_scorePanel, boxes.at(k), left, 960, 1110, 735);
+        m_scoreCaptions << caption;
+        QLineEdit *score = makeTextBox(m_scorePanel, boxes.at(k), left, 990, 1110, 735);
         score->setReadOnly(true);
         score->setAlignment(Qt::AlignCenter);
-        score->setFont(layoutFont(QStringLiteral("B Nazanin"), 20, true));
+        setLayoutFont(score, Nazanin, 20, true);
         m_scoreBoxes << score;
     }
 
     // The answers only pass through here on their way into the sums: locked, out of sight.
-    for (int n = 1; n <= scalekey::QuestionCount; ++n) {
+    for (int n = 1; n <= questionnaire::StatementCount; ++n) {
         QLineEdit *answer =
             makeTextBox(m_scorePanel, QStringLiteral("Txt3(%1)").arg(n), 9600, 240, 300, 300);
         answer->setReadOnly(true);
@@ -191,61 +203,57 @@ void FrmkLID::buildScores() {
 }
 
 void FrmkLID::buildHelp() {
-    m_help = makePanel(this, QStringLiteral("Frame2"), 1380, 1080, 7635, 4935);
-    m_helpText = new QPlainTextEdit(m_help);
+    m_helpPanel = makePanel(this, QStringLiteral("Frame2"), 1380, 1080, 7635, 4935);
+    m_helpText = new QPlainTextEdit(m_helpPanel);
     m_helpText->setObjectName(QStringLiteral("Text21"));
     placeTwips(m_helpText, 120, 120, 7395, 4080);
     m_helpText->setReadOnly(true);
-    m_helpText->setLayoutDirection(Qt::RightToLeft);
-    m_helpText->setFont(layoutFont(QStringLiteral("B Nazanin"), 14, true));
+    makeRightToLeft(m_helpText);
+    setLayoutFont(m_helpText, Nazanin, 14, true);
     m_helpText->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
     m_helpText->setPlainText(helpText());
 
-    QPushButton *close = makeButton(m_help, QStringLiteral("Command7"), QStringLiteral("خروج"),
-                                    3030, 4320, 1575, 435);
-    close->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
-    connect(close, &QPushButton::clicked, m_help, &QWidget::hide);
+    m_helpCloseButton = makeButton(m_helpPanel, QStringLiteral("Command7"), QStringLiteral("خروج"),
+                                   3030, 4320, 1575, 435);
+    setLayoutFont(m_helpCloseButton, Nazanin, 12, true);
+    connect(m_helpCloseButton, &QPushButton::clicked, m_helpPanel, &QWidget::hide);
 }
 
 void FrmkLID::openDataControls() {
     using schema::FileKind;
-    DataControl *settings = openDataControl(this, QStringLiteral("Adodc1"), FileKind::Settings,
-                                            QStringLiteral("Theme"));
-    DataControl *answers =
+    m_settings = openDataControl(this, QStringLiteral("Adodc1"), FileKind::Settings,
+                                 QStringLiteral("Theme"));
+    m_answers =
         openDataControl(this, QStringLiteral("Adodc2"), FileKind::Main, QStringLiteral("Answer"));
-    DataControl *particulars =
+    m_particulars =
         openDataControl(this, QStringLiteral("Adodc3"), FileKind::Main, QStringLiteral("IDE"));
-    DataControl *scores =
+    m_scores =
         openDataControl(this, QStringLiteral("Adodc5"), FileKind::Main, QStringLiteral("IDE"));
-    openDataControl(this, QStringLiteral("Adodc6"), FileKind::Main, QStringLiteral("IDE"));
+    m_testTakers =
+        openDataControl(this, QStringLiteral("Adodc6"), FileKind::Main, QStringLiteral("IDE"));
 
-    bindField(box(QStringLiteral("Text13")), settings, QStringLiteral("Name"));
-    bindField(box(QStringLiteral("Text16")), settings, QStringLiteral("Adress"));
-    for (int n = 1; n <= scalekey::QuestionCount; ++n)
-        bindField(m_answerBoxes.at(n - 1), answers, QString::number(n));
-    const struct {
-        const char *box;
-        const char *field;
-    } bound[] = {{"Text15", "Code"}, {"Text3(3)", "FName"}, {"Text12", "LName"}, {"Text10", "Jens"},
-                 {"Text6", "Sen"},   {"Text11", "Taahol"},  {"Text7", "Tahsil"}, {"Text8", "Date"},
-                 {"Text9", "Time"},  {"Txtgroup", "Group"}};
-    for (const auto &pair : bound)
-        bindField(box(QString::fromLatin1(pair.box)), particulars, QString::fromLatin1(pair.field));
+    bindField(m_clinicName, m_settings, QStringLiteral("Name"));
+    bindField(m_clinicAddress, m_settings, QStringLiteral("Adress"));
+    for (int n = 1; n <= questionnaire::StatementCount; ++n)
+        bindField(m_answerBoxes.at(n - 1), m_answers, QString::number(n));
+    const QPair<QLineEdit *, const char *> bound[] = {
+        {m_code, "Code"}, {m_firstName, "FName"}, {m_lastName, "LName"},   {m_sex, "Jens"},
+        {m_age, "Sen"},   {m_marital, "Taahol"},  {m_education, "Tahsil"}, {m_date, "Date"},
+        {m_time, "Time"}, {m_group, "Group"}};
+    for (const auto &[box, field] : bound)
+        bindField(box, m_particulars, QString::fromLatin1(field));
     const QStringList fields = schema::scoreFields();
     for (int k = 0; k < scalekey::ScaleCount; ++k)
-        bindField(m_scoreBoxes.at(k), scores, fields.at(k));
-}
-
-DataControl *FrmkLID::dataControl(const QString &name) const {
-    return findChild<DataControl *>(name, Qt::FindDirectChildrenOnly);
-}
-
-QLineEdit *FrmkLID::box(const QString &name) const {
-    return findChild<QLineEdit *>(name);
+        bindField(m_scoreBoxes.at(k), m_scores, fields.at(k));
 }
 
 bool FrmkLID::isChosen() const {
-    return !m_scorePanel->isHidden() && !m_particulars->isHidden();
+    return !m_scorePanel->isHidden() && !m_particularsPanel->isHidden();
+}
+
+void FrmkLID::hidePanels() {
+    m_scorePanel->hide();
+    m_particularsPanel->hide();
 }
 
 QStringList FrmkLID::answers() const {
@@ -256,13 +264,11 @@ QStringList FrmkLID::answers() const {
 }
 
 void FrmkLID::chooseAndScore() {
-    const QString code = DialogService::current().inputBox(
-        this, QStringLiteral(" Enter Number "),
-        QStringLiteral(" کد آزمودني ") + QStringLiteral("را وارد کنيد"), QString());
-    if (code.isEmpty()) {
-        TimedMessage(this, QStringLiteral("شما بايد شماره آزمودني مورد نظر را وارد كنيد"));
+    const QString code =
+        askForCode(this, QStringLiteral(" Enter Number "),
+                   QStringLiteral(" کد آزمودني ") + QStringLiteral("را وارد کنيد"));
+    if (!codeGiven(this, code))
         return;
-    }
 
     // The particulars typed for the test-taker on screen go to the file before the lookup
     // moves the view to another (or the same) row.
@@ -273,23 +279,31 @@ void FrmkLID::chooseAndScore() {
     }
 
     // Answers saved since this window opened must be seen.
-    dataControl(QStringLiteral("Adodc1"))->refresh();
-    dataControl(QStringLiteral("Adodc2"))->refresh();
+    if (!passed(this, m_settings->refresh(), notReadText()) ||
+        !passed(this, m_answers->refresh(), notReadText()))
+        return;
 
-    DataControl *existence = dataControl(QStringLiteral("Adodc6"));
-    existence->setFilter(kCodeFilter, code);
-    if (existence->rowCount() == 0) {
-        TimedMessage(this, QStringLiteral("فردي با اين مشخصات وجود ندارد"));
-        m_scorePanel->hide();
-        m_particulars->hide();
+    switch (lookUpTestTaker(this, m_testTakers, code, noSuchTestTakerText())) {
+    case Lookup::Found:
+        break;
+    case Lookup::NotFound:
+        hidePanels();
+        return;
+    case Lookup::Failed:
         return;
     }
 
     // Adodc6 holds the code's filter already.
-    for (const char *name : {"Adodc2", "Adodc3", "Adodc5"})
-        dataControl(QString::fromLatin1(name))->setFilter(kCodeFilter, code);
+    for (DataControl *data : {m_answers, m_particulars, m_scores}) {
+        if (!passed(this, data->setFilter(kCodeFilter, code),
+                    QStringLiteral("اطلاعات آزمودني خوانده نشد"))) {
+            // Half the views on another test-taker: nothing of it may be shown or scored.
+            hidePanels();
+            return;
+        }
+    }
     m_scorePanel->show();
-    m_particulars->show();
+    m_particularsPanel->show();
 
     const QStringList given = answers();
     const QString unanswered = scalekey::unansweredList(given);
@@ -306,13 +320,12 @@ void FrmkLID::chooseAndScore() {
     const QStringList texts = scalekey::scoreTexts(given);
     for (int k = 0; k < scalekey::ScaleCount; ++k)
         m_scoreBoxes.at(k)->setText(texts.at(k));
-    DataControl *scores = dataControl(QStringLiteral("Adodc5"));
     const QStringList fields = schema::scoreFields();
     for (int k = 0; k < scalekey::ScaleCount; ++k)
-        scores->setField(fields.at(k), m_scoreBoxes.at(k)->text().trimmed());
+        m_scores->setField(fields.at(k), m_scoreBoxes.at(k)->text().trimmed());
 
     // The scores stay on screen either way; only a stored result is reported as saved.
-    const Status written = scores->update();
+    const Status written = m_scores->update();
     if (!written) {
         ShowStorageError(this, QStringLiteral("نمره ها ذخيره نشد"), written.error());
         return;
@@ -321,7 +334,7 @@ void FrmkLID::chooseAndScore() {
 }
 
 void FrmkLID::saveParticulars() {
-    const Status written = dataControl(QStringLiteral("Adodc3"))->update();
+    const Status written = m_particulars->update();
     if (!written) {
         ShowStorageError(this, particularsNotSaved(), written.error());
         return;
@@ -333,15 +346,15 @@ void FrmkLID::openProfile() {
     if (m_scorePanel->isHidden())
         return;
     ProfileParticulars particulars;
-    particulars.code = box(QStringLiteral("Text15"))->text();
-    particulars.firstName = box(QStringLiteral("Text3(3)"))->text();
-    particulars.familyName = box(QStringLiteral("Text12"))->text();
-    particulars.age = box(QStringLiteral("Text6"))->text();
-    particulars.maritalStatus = box(QStringLiteral("Text11"))->text();
-    particulars.sex = box(QStringLiteral("Text10"))->text();
-    particulars.education = box(QStringLiteral("Text7"))->text();
-    particulars.group = box(QStringLiteral("Txtgroup"))->text();
-    particulars.date = box(QStringLiteral("Text8"))->text();
+    particulars.code = m_code->text();
+    particulars.firstName = m_firstName->text();
+    particulars.familyName = m_lastName->text();
+    particulars.age = m_age->text();
+    particulars.maritalStatus = m_marital->text();
+    particulars.sex = m_sex->text();
+    particulars.education = m_education->text();
+    particulars.group = m_group->text();
+    particulars.date = m_date->text();
     QStringList scores;
     for (QLineEdit *score : std::as_const(m_scoreBoxes))
         scores << score->text();
@@ -349,10 +362,9 @@ void FrmkLID::openProfile() {
 }
 
 Status FrmkLID::storeEditedParticulars() {
-    DataControl *particulars = dataControl(QStringLiteral("Adodc3"));
-    if (!particulars->hasCurrentRow() || !particulars->isModified())
+    if (!m_particulars->hasCurrentRow() || !m_particulars->isModified())
         return Status::success();
-    return particulars->update();
+    return m_particulars->update();
 }
 
 void FrmkLID::closeEvent(QCloseEvent *event) {
@@ -363,13 +375,7 @@ void FrmkLID::closeEvent(QCloseEvent *event) {
         return;
     }
     event->accept();
-    MainWindowHost::show();
-}
-
-FrmkLID *OpenScoring() {
-    auto *window = new FrmkLID;
-    window->show();
-    return window;
+    emit closed();
 }
 
 } // namespace kelvane

@@ -32,16 +32,16 @@ QPointer<Frmp> &sheet() {
     return instance;
 }
 
-QPoint at(int left, int top) {
-    return QPoint(twips(left), twips(top));
+QPoint at(const QWidget *sheet, int left, int top) {
+    return pointTwips(sheet, left, top);
 }
 
-void horizontal(QPainter &painter, int y, int fromX, int toX) {
-    painter.drawLine(at(fromX, y), at(toX, y));
+void horizontal(QPainter &painter, const QWidget *sheet, int y, int fromX, int toX) {
+    painter.drawLine(at(sheet, fromX, y), at(sheet, toX, y));
 }
 
-void vertical(QPainter &painter, int x, int fromY, int toY) {
-    painter.drawLine(at(x, fromY), at(x, toY));
+void vertical(QPainter &painter, const QWidget *sheet, int x, int fromY, int toY) {
+    painter.drawLine(at(sheet, x, fromY), at(sheet, x, toY));
 }
 
 // The sheet's surface: background, frame, rules and the chart's fixed lines, beneath every
@@ -60,29 +60,31 @@ protected:
 
         painter.setPen(QPen(Qt::black, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(at(390, 345), QSize(twips(11055), twips(7935))));
+        painter.drawRect(
+            QRect(at(this, 390, 345), QSize(toPixels(this, 11055), toPixels(this, 7935))));
 
         // Caption column background, under the chart's lines.
-        painter.fillRect(QRect(at(465, 2595), QSize(twips(1920), twips(4830))), kPink);
+        painter.fillRect(
+            QRect(at(this, 465, 2595), QSize(toPixels(this, 1920), toPixels(this, 4830))), kPink);
 
         painter.setPen(QPen(Qt::black, 1));
         for (int y : {390, 975, 1320})
-            horizontal(painter, y, 465, 11385);
+            horizontal(painter, this, y, 465, 11385);
         for (int x : {450, 11370, 2340})
-            vertical(painter, x, 2200, 7450);
+            vertical(painter, this, x, 2200, 7450);
         for (int y : {2145, 2175, 2565, 2595, 7470, 7500})
-            horizontal(painter, y, 465, 11385);
-        horizontal(painter, 2565, 585, 1305);
-        vertical(painter, Frmp::BarLeft, 2325, 7455);
+            horizontal(painter, this, y, 465, 11385);
+        horizontal(painter, this, 2565, 585, 1305);
+        vertical(painter, this, Frmp::BarLeft, 2325, 7455);
         for (int row = 1; row < scalekey::ScaleCount; ++row)
-            horizontal(painter, 2595 + 600 * row, 450, 11370);
+            horizontal(painter, this, 2595 + 600 * row, 450, 11370);
         for (int y : {8205, 8235})
-            horizontal(painter, y, 430, 11350);
+            horizontal(painter, this, y, 430, 11350);
     }
 };
 
 // The grid at the scores 10, 20, 30 and 40, drawn over the bars in invert mode so it stays
-// visible across them.
+// visible across them. The scale marks lie above it, so it never cuts through their numbers.
 class GridOverlay : public QWidget {
 public:
     explicit GridOverlay(QWidget *parent) : QWidget(parent) {
@@ -96,14 +98,14 @@ protected:
         painter.setCompositionMode(QPainter::CompositionMode_Difference);
         painter.setPen(QPen(Qt::white, 1, Qt::DashDotLine));
         for (int score = 10; score <= 40; score += 10)
-            vertical(painter, Frmp::BarLeft + Frmp::TwipsPerPoint * score, 2300, 7550);
+            vertical(painter, this, Frmp::BarLeft + Frmp::TwipsPerPoint * score, 2300, 7550);
     }
 };
 
 QLabel *makeSheetLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
-                       int width, int height, const QFont &font) {
+                       int width, int height, const QString &family, double size) {
     QLabel *label = makeLabel(parent, name, text, left, top, width, height);
-    label->setFont(font);
+    setLayoutFont(label, family, size, true);
     return label;
 }
 
@@ -115,36 +117,42 @@ Frmp::Frmp(QWidget *parent) : QWidget(parent) {
     setWindowTitle(QString());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setLayoutDirection(Qt::RightToLeft);
     sizeTwips(this, 11850, 8745);
     QPalette background = palette();
     background.setColor(QPalette::Window, palette().color(QPalette::HighlightedText));
     setPalette(background);
     setAutoFillBackground(true);
 
-    auto *canvas = new SheetCanvas(this);
-    canvas->setGeometry(rect());
+    m_canvas = new SheetCanvas(this);
+    m_canvas->setGeometry(rect());
 
     buildHeader();
     buildStrip();
     buildChart();
 
-    m_overlay = new GridOverlay(this);
-    m_overlay->setGeometry(rect());
-    m_overlay->raise();
+    m_gridOverlay = new GridOverlay(this);
+    m_gridOverlay->setGeometry(rect());
+    m_gridOverlay->raise();
+    for (QLabel *mark : std::as_const(m_marks))
+        mark->raise();
 
     buildCommandBar();
 
     // Used by the printed profile and the Word export.
-    for (const char *name : {"Timer1", "Timer2"}) {
+    const auto timer = [this](const char *name) {
         auto *timer = new QTimer(this);
         timer->setObjectName(QString::fromLatin1(name));
         timer->setInterval(500);
         timer->setSingleShot(true);
-    }
-    for (const char *name : {"Picture1", "Picture2"}) {
-        QLabel *picture = makeLabel(this, QString::fromLatin1(name), QString(), 0, 0, 1500, 1500);
-        picture->hide();
-    }
+        return timer;
+    };
+    m_timer1 = timer("Timer1");
+    m_timer2 = timer("Timer2");
+    m_picture1 = makeLabel(this, QStringLiteral("Picture1"), QString(), 0, 0, 1500, 1500);
+    m_picture1->hide();
+    m_picture2 = makeLabel(this, QStringLiteral("Picture2"), QString(), 0, 0, 1500, 1500);
+    m_picture2->hide();
     m_txtid = new QPlainTextEdit(this);
     m_txtid->setObjectName(QStringLiteral("Txtid"));
     placeTwips(m_txtid, 0, 0, 3000, 600);
@@ -155,85 +163,93 @@ Frmp::Frmp(QWidget *parent) : QWidget(parent) {
     for (int row = 0; row < scalekey::ScaleCount; ++row)
         m_barTwips << 0;
     drawBars();
-    DataControl *settings = openDataControl(this, QStringLiteral("Adodc1"),
-                                            schema::FileKind::Settings, QStringLiteral("Theme"));
-    bindField(findChild<QLabel *>(QStringLiteral("Label1(5)")), settings, QStringLiteral("Name"));
-    bindField(findChild<QLabel *>(QStringLiteral("Label1(6)")), settings, QStringLiteral("Adress"));
+    m_settings = openDataControl(this, QStringLiteral("Adodc1"), schema::FileKind::Settings,
+                                 QStringLiteral("Theme"));
+    bindField(m_clinicName, m_settings, QStringLiteral("Name"));
+    bindField(m_address, m_settings, QStringLiteral("Adress"));
 
-    makeCancelButton(this, findChild<QPushButton *>(QStringLiteral("cmdexit")));
+    makeCancelButton(this, m_exitButton);
 }
 
 void Frmp::buildHeader() {
-    QLabel *name = makeSheetLabel(this, QStringLiteral("Label1(5)"), QString(), 495, 375, 10920,
-                                  390, layoutFont(QStringLiteral("B Nazanin"), 14.25, true));
-    name->setAlignment(Qt::AlignCenter);
-    name->setLayoutDirection(Qt::RightToLeft);
-    name->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    m_clinicName = makeSheetLabel(this, QStringLiteral("Label1(5)"), QString(), 495, 375, 10920,
+                                  390, QStringLiteral("B Nazanin"), 14.25);
+    m_clinicName->setAlignment(Qt::AlignCenter);
+    m_clinicName->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
 
-    QLabel *title =
-        makeLabel(this, QStringLiteral("Label2"),
-                  QStringLiteral("Gardner's multiple intelligence test "), 465, 870, 10920, 450);
-    title->setFont(layoutFont(QStringLiteral("Arial"), 12, true));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(
+    m_title = makeSheetLabel(this, QStringLiteral("Label2"),
+                             QStringLiteral("Gardner's multiple intelligence test "), 465, 870,
+                             10920, 450, QStringLiteral("Arial"), 12);
+    m_title->setLayoutDirection(Qt::LeftToRight);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setStyleSheet(
         QStringLiteral("background-color: rgb(128, 0, 128); color: rgb(%1, %2, %3);")
             .arg(kInactiveBorder.red())
             .arg(kInactiveBorder.green())
             .arg(kInactiveBorder.blue()));
 
-    QLabel *address = makeSheetLabel(this, QStringLiteral("Label1(6)"), QString(), 435, 8370, 10920,
-                                     255, layoutFont(QStringLiteral("Arial"), 11.25, true));
-    makeRightToLeft(address);
-    address->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    m_address = makeSheetLabel(this, QStringLiteral("Label1(6)"), QString(), 435, 8370, 10920, 255,
+                               QStringLiteral("Arial"), 11.25);
+    makeRightToLeft(m_address);
+    m_address->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
 }
 
 void Frmp::buildStrip() {
-    auto *strip = new QFrame(this);
-    strip->setObjectName(QStringLiteral("Frame1"));
-    strip->setFrameShape(QFrame::NoFrame);
-    placeTwips(strip, 465, 1395, 10920, 645);
-    QPalette background = strip->palette();
+    m_strip = new QFrame(this);
+    m_strip->setObjectName(QStringLiteral("Frame1"));
+    m_strip->setFrameShape(QFrame::NoFrame);
+    placeTwips(m_strip, 465, 1395, 10920, 645);
+    QPalette background = m_strip->palette();
     background.setColor(QPalette::Window, palette().color(QPalette::HighlightedText));
-    strip->setPalette(background);
-    strip->setAutoFillBackground(true);
+    m_strip->setPalette(background);
+    m_strip->setAutoFillBackground(true);
 
-    const QFont font = layoutFont(QStringLiteral("B Nazanin"), 11.25, true);
+    // Two lines inside the strip. Each caption reaches from its place to the next value on its
+    // right; its value lies to its left, a little apart from the caption's colon.
+    constexpr int firstLine = 0;
+    constexpr int secondLine = 315;
+    constexpr int lineHeight = 315;
     const struct {
         int caption;
         QString text;
         int captionLeft, captionTop, captionWidth;
         int valueLeft, valueTop, valueWidth;
     } items[] = {
-        {38, QStringLiteral("کدآزمودني:"), 9870, -15, 1050, 8685, -15, 1125},
-        {27, QStringLiteral("نام و نام خانوادگي:"), 7320, -15, 1365, 5250, -15, 2055},
-        {29, QStringLiteral("سن:"), 4755, -15, 495, 4350, -15, 390},
-        {31, QStringLiteral("تاهل:"), 3945, -15, 405, 3405, -15, 480},
-        {34, QStringLiteral("جنس:"), 2955, -15, 450, 2460, -15, 480},
-        {36, QStringLiteral("تحصيلات:"), 1695, -15, 765, 165, -15, 1470},
-        {40, QStringLiteral("گروه:"), 10290, 255, 630, 9795, 300, 480},
-        {30, QStringLiteral("تاريخ:"), 8940, 285, 855, 7830, 285, 1050},
+        {38, QStringLiteral("کدآزمودني:"), 9870, firstLine, 1050, 8685, firstLine, 1125},
+        {27, QStringLiteral("نام و نام خانوادگي:"), 7320, firstLine, 1365, 5250, firstLine, 2055},
+        {29, QStringLiteral("سن:"), 4755, firstLine, 495, 4350, firstLine, 390},
+        {31, QStringLiteral("تاهل:"), 3945, firstLine, 405, 3405, firstLine, 480},
+        {34, QStringLiteral("جنس:"), 2955, firstLine, 450, 2460, firstLine, 480},
+        {36, QStringLiteral("تحصيلات:"), 1695, firstLine, 765, 165, firstLine, 1470},
+        {40, QStringLiteral("گروه:"), 10290, secondLine, 630, 9795, secondLine, 480},
+        {30, QStringLiteral("تاريخ:"), 8940, secondLine, 855, 7830, secondLine, 1050},
     };
     int index = 0;
     for (const auto &item : items) {
-        QLabel *caption =
-            makeSheetLabel(strip, QStringLiteral("lblscale(%1)").arg(item.caption), item.text,
-                           item.captionLeft, item.captionTop, item.captionWidth, 405, font);
+        QLabel *caption = makeSheetLabel(
+            m_strip, QStringLiteral("lblscale(%1)").arg(item.caption), item.text, item.captionLeft,
+            item.captionTop, item.captionWidth, lineHeight, QStringLiteral("B Nazanin"), 11.25);
         makeRightToLeft(caption);
-        QLabel *value = makeSheetLabel(strip, QStringLiteral("lblSID(%1)").arg(index++), QString(),
-                                       item.valueLeft, item.valueTop, item.valueWidth, 405, font);
+        caption->setIndent(toPixels(this, 45));
+        m_captions << caption;
+        QLabel *value = makeSheetLabel(m_strip, QStringLiteral("lblSID(%1)").arg(index++),
+                                       QString(), item.valueLeft, item.valueTop, item.valueWidth,
+                                       lineHeight, QStringLiteral("B Nazanin"), 11.25);
         makeRightToLeft(value);
+        value->setIndent(toPixels(this, 60));
         m_values << value;
     }
 }
 
 void Frmp::buildChart() {
-    const QFont rowFont = layoutFont(QStringLiteral("B Nazanin"), 12, true);
+    const QString rowFont = QStringLiteral("B Nazanin");
     QLabel *kinds = makeSheetLabel(this, QStringLiteral("Label3"), QStringLiteral("انواع هوش"),
-                                   1020, 2160, 1035, 375, rowFont);
+                                   1020, 2160, 1035, 375, rowFont, 12);
     kinds->setAlignment(Qt::AlignCenter);
     QLabel *raw = makeSheetLabel(this, QStringLiteral("Label4"), QStringLiteral("نمره خام"), 2355,
-                                 2205, 720, 345, rowFont);
+                                 2205, 720, 345, rowFont, 12);
     raw->setAlignment(Qt::AlignCenter);
+    m_captions << kinds << raw;
 
     const struct {
         const char *text;
@@ -242,12 +258,13 @@ void Frmp::buildChart() {
                  {"30", 7950}, {"40", 9615}, {"50", 11160}};
     int index = 0;
     for (const auto &mark : marks) {
-        QLabel *label = makeLabel(this, QStringLiteral("lblrate(%1)").arg(index++),
-                                  QString::fromLatin1(mark.text), mark.left, 2280, 255, 255);
-        label->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+        QLabel *label = makeSheetLabel(this, QStringLiteral("lblrate(%1)").arg(index++),
+                                       QString::fromLatin1(mark.text), mark.left, 2280, 255, 255,
+                                       QStringLiteral("MS Sans Serif"), 8.25);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(
             QStringLiteral("background-color: rgb(128, 0, 128); color: rgb(255, 255, 255);"));
+        m_marks << label;
     }
 
     const struct {
@@ -264,15 +281,16 @@ void Frmp::buildChart() {
         {3, QStringLiteral("هوش موزيکال"), 6240, 6360, 6345},
         {4, QStringLiteral("هوش طبيعت گرا"), 6840, 6945, 6960},
     };
-    const QFont scoreFont = layoutFont(QStringLiteral("Arabic Transparent"), 12, true);
     int row = 0;
     for (const auto &spec : rows) {
         QLabel *caption = makeSheetLabel(this, QStringLiteral("lblscale(%1)").arg(spec.caption),
-                                         spec.text, 465, spec.captionTop, 1785, 405, rowFont);
+                                         spec.text, 465, spec.captionTop, 1785, 405, rowFont, 12);
         makeRightToLeft(caption);
+        m_captions << caption;
 
-        QLabel *score = makeSheetLabel(this, QStringLiteral("LblKHAM(%1)").arg(row), QString(),
-                                       2385, spec.scoreTop, 255, 375, scoreFont);
+        QLabel *score =
+            makeSheetLabel(this, QStringLiteral("LblKHAM(%1)").arg(row), QString(), 2385,
+                           spec.scoreTop, 255, 375, QStringLiteral("Arabic Transparent"), 12);
         score->setAlignment(Qt::AlignCenter);
         m_rawScores << score;
 
@@ -290,43 +308,42 @@ void Frmp::buildChart() {
 }
 
 void Frmp::buildCommandBar() {
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("frmr"));
-    bar->setFrameShape(QFrame::NoFrame);
-    placeTwips(bar, 450, 7545, 10935, 630);
-    QPalette fill = bar->palette();
+    m_commandBar = new QFrame(this);
+    m_commandBar->setObjectName(QStringLiteral("frmr"));
+    m_commandBar->setFrameShape(QFrame::NoFrame);
+    placeTwips(m_commandBar, 450, 7545, 10935, 630);
+    QPalette fill = m_commandBar->palette();
     fill.setColor(QPalette::Window, kPurple);
-    bar->setPalette(fill);
-    bar->setAutoFillBackground(true);
-    bar->raise();
+    m_commandBar->setPalette(fill);
+    m_commandBar->setAutoFillBackground(true);
+    m_commandBar->raise();
 
     const struct {
+        QPushButton *&button;
         const char *name;
         QString caption;
         int left, width;
     } commands[] = {
-        {"Command1", QStringLiteral("خروجي Word"), 4635, 1560},
-        {"cmdprint", QStringLiteral("پرينت"), 3195, 1335},
-        {"cmdexit", QStringLiteral("خروج"), 315, 1335},
-        {"cmdr", QStringLiteral("رسم نمودار"), 1755, 1335},
+        {m_wordButton, "Command1", QStringLiteral("خروجي Word"), 4635, 1560},
+        {m_printButton, "cmdprint", QStringLiteral("پرينت"), 3195, 1335},
+        {m_exitButton, "cmdexit", QStringLiteral("خروج"), 315, 1335},
+        {m_drawButton, "cmdr", QStringLiteral("رسم نمودار"), 1755, 1335},
     };
     for (const auto &command : commands) {
-        QPushButton *button = makeButton(bar, QString::fromLatin1(command.name), command.caption,
-                                         command.left, 120, command.width, 390);
-        button->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
-        button->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3);")
-                                  .arg(kPink.red())
-                                  .arg(kPink.green())
-                                  .arg(kPink.blue()));
+        command.button = makeButton(m_commandBar, QString::fromLatin1(command.name),
+                                    command.caption, command.left, 120, command.width, 390);
+        setLayoutFont(command.button, QStringLiteral("B Nazanin"), 12, true);
+        command.button->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3);")
+                                          .arg(kPink.red())
+                                          .arg(kPink.green())
+                                          .arg(kPink.blue()));
     }
-    QPushButton *draw = bar->findChild<QPushButton *>(QStringLiteral("cmdr"));
-    draw->hide();
-    connect(draw, &QPushButton::clicked, this, &Frmp::drawBars);
-    connect(bar->findChild<QPushButton *>(QStringLiteral("cmdexit")), &QPushButton::clicked, this,
-            &QWidget::close);
+    m_drawButton->hide();
+    connect(m_drawButton, &QPushButton::clicked, this, &Frmp::drawBars);
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
     // cmdprint and Command1 are wired with the printed profile and the Word export.
 
-    findChild<QFrame *>(QStringLiteral("Frame1"))->raise();
+    m_strip->raise();
 }
 
 Frmp *Frmp::loaded() {
@@ -386,7 +403,7 @@ void Frmp::drawBars() {
         const double length = std::clamp(TwipsPerPoint * points, 0.0, double(longest));
         m_barTwips[row] = int(std::lround(length));
         QFrame *bar = m_bars.at(row);
-        bar->resize(twips(m_barTwips.at(row)), bar->height());
+        bar->resize(toPixels(this, m_barTwips.at(row)), bar->height());
     }
 }
 

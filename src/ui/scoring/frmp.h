@@ -9,8 +9,12 @@
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
+class QTimer;
 
 namespace kelvane {
+
+class DataControl;
 
 // The test-taker's particulars as the scoring window shows them when the profile is asked for.
 struct ProfileParticulars {
@@ -70,13 +74,31 @@ private:
 
     QPointer<QWidget> m_returnTo;
     ProfileParticulars m_particulars;
-    QList<QLabel *> m_values;    // lblSID(0) … lblSID(7)
-    QList<QLabel *> m_rawScores; // LblKHAM(0) … LblKHAM(7)
-    QList<QFrame *> m_bars;      // shpr(0) … shpr(7)
+    DataControl *m_settings = nullptr; // Adodc1: clinic name and address
+
+    QWidget *m_canvas = nullptr;      // the sheet's lines and fills, beneath everything
+    QWidget *m_gridOverlay = nullptr; // the grid lines, over the bars
+    QLabel *m_clinicName = nullptr;   // Label1(5)
+    QLabel *m_title = nullptr;        // Label2
+    QLabel *m_address = nullptr;      // Label1(6)
+    QFrame *m_strip = nullptr;        // Frame1: the particulars
+    QList<QLabel *> m_captions;       // lblscale(38), (27), … of the strip, then of the rows
+    QList<QLabel *> m_values;         // lblSID(0) … lblSID(7)
+    QList<QLabel *> m_marks;          // lblrate(0) … lblrate(5)
+    QList<QLabel *> m_rawScores;      // LblKHAM(0) … LblKHAM(7)
+    QList<QFrame *> m_bars;           // shpr(0) … shpr(7)
     QList<int> m_barTwips;
-    QPlainTextEdit *m_txtid = nullptr;
-    QString m_txtidText; // exactly as built; the box may normalise line ends
-    QWidget *m_overlay = nullptr;
+    QFrame *m_commandBar = nullptr;       // frmr
+    QPushButton *m_wordButton = nullptr;  // Command1
+    QPushButton *m_printButton = nullptr; // cmdprint
+    QPushButton *m_exitButton = nullptr;  // cmdexit
+    QPushButton *m_drawButton = nullptr;  // cmdr: always hidden
+    QTimer *m_timer1 = nullptr;           // Timer1, Timer2: the capture's pauses
+    QTimer *m_timer2 = nullptr;
+    QLabel *m_picture1 = nullptr; // Picture1, Picture2: the captured sheet
+    QLabel *m_picture2 = nullptr;
+    QPlainTextEdit *m_txtid = nullptr; // Txtid
+    QString m_txtidText;               // exactly as built; the box may normalise line ends
 };
 
 } // namespace kelvane

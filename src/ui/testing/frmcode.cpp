@@ -1,10 +1,10 @@
 #include "testing/frmcode.h"
 
-#include "app/mainwindowhost.h"
 #include "common/fieldbinding.h"
 #include "common/layout.h"
 #include "common/messages.h"
 #include "common/skin.h"
+#include "common/testtakercode.h"
 #include "data/database.h"
 #include "data/datacontrol.h"
 #include "data/datacontrolmodel.h"
@@ -26,6 +26,7 @@ namespace kelvane {
 
 namespace {
 const QColor GroupBoxColour(0xC0, 0xC0, 0xFF);
+const QString Nazanin = QStringLiteral("B Nazanin");
 
 QString searchField(int search) {
     static const char *const fields[] = {"FName", "LName", "Group"};
@@ -41,6 +42,7 @@ FrmCode::FrmCode(QWidget *parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    setLayoutDirection(Qt::RightToLeft);
     sizeTwips(this, 10425, 8055);
 
     buildControls();
@@ -51,7 +53,7 @@ FrmCode::FrmCode(QWidget *parent) : QWidget(parent) {
     m_grid->setModel(m_model);
     static const int widths[] = {1320, 1515, 1920, 1110};
     for (int column = 0; column < 4; ++column)
-        m_grid->setColumnWidth(column, twips(widths[column]));
+        m_grid->setColumnWidth(column, toPixels(this, widths[column]));
     refreshList();
 }
 
@@ -59,45 +61,57 @@ FrmCode::~FrmCode() = default;
 
 void FrmCode::buildControls() {
     // The grid's caption bar sits in the grid's own area, above the rows.
-    QLabel *caption = makeLabel(this, QStringLiteral("DataGrid1Caption"),
-                                QStringLiteral("مشخصات آزمودني"), 300, 720, 6255, 360);
-    caption->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setFrameShape(QFrame::Panel);
+    m_gridCaption = makeLabel(this, QStringLiteral("DataGrid1Caption"),
+                              QStringLiteral("مشخصات آزمودني"), 300, 720, 6255, 360);
+    setLayoutFont(m_gridCaption, Nazanin, 12, true);
+    m_gridCaption->setAlignment(Qt::AlignCenter);
+    m_gridCaption->setFrameShape(QFrame::Panel);
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DataGrid1"));
     placeTwips(m_grid, 300, 1080, 6255, 6375);
-    m_grid->setFont(layoutFont(QStringLiteral("B Nazanin"), 11));
+    setLayoutFont(m_grid, Nazanin, 11);
     m_grid->setLayoutDirection(Qt::RightToLeft);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setWordWrap(false);
+    m_grid->setTextElideMode(Qt::ElideRight);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(twips(330));
+    m_grid->verticalHeader()->setDefaultSectionSize(toPixels(this, 330));
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
+    buildSearches();
+    buildDeletion();
+
+    // Wired to the printed list of one group.
+    m_printGroupButton = makeButton(this, QStringLiteral("Command1"),
+                                    QStringLiteral("پرينت بر اساس گروه"), 7440, 6000, 2025, 555);
+    setLayoutFont(m_printGroupButton, Nazanin, 12, true);
+    m_exitButton =
+        makeButton(this, QStringLiteral("Command6"), QStringLiteral("خروج"), 7860, 6780, 1065, 555);
+    setLayoutFont(m_exitButton, Nazanin, 12, true);
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
+    makeCancelButton(this, m_exitButton);
+
+    m_address = makeTextBox(this, QStringLiteral("Text4"), 300, 7500, 1500, 300);
+    m_address->hide();
+}
+
+void FrmCode::buildSearches() {
     const auto makeSearchBox = [this](const QString &name, int top, int height) {
-        auto *box = new QComboBox(this);
-        box->setObjectName(name);
-        box->setEditable(true);
+        QComboBox *box = makeComboBox(this, name, 6840, top, 1875, height, true);
         // The search matches the text as typed: no completion, and Enter adds nothing to the list.
         box->setCompleter(nullptr);
         box->setInsertPolicy(QComboBox::NoInsert);
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(6);
         box->setMaxVisibleItems(15);
-        box->setFont(layoutFont(QStringLiteral("Arial"), 10));
-        placeTwips(box, 6840, top, 1875, height);
+        setLayoutFont(box, QStringLiteral("Arial"), 10);
         return box;
     };
     m_firstName = makeSearchBox(QStringLiteral("DataCombo6"), 1140, 420);
     m_lastName = makeSearchBox(QStringLiteral("DataCombo1"), 1620, 420);
     for (QComboBox *box : {m_firstName, m_lastName}) {
-        makeRightToLeft(box);
-        box->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // Long lists (one entry per distinct name) must not measure every entry.
         if (auto *view = qobject_cast<QListView *>(box->view()))
             view->setUniformItemSizes(true);
@@ -108,7 +122,7 @@ void FrmCode::buildControls() {
     m_lastName->setModel(m_lastNames);
 
     m_group = makeSearchBox(QStringLiteral("Combo3"), 2100, 405);
-    m_group->setFont(layoutFont(QStringLiteral("Arial"), 12, true));
+    setLayoutFont(m_group, QStringLiteral("Arial"), 12, true);
     m_group->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                        QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"),
                        QStringLiteral("G")});
@@ -123,54 +137,48 @@ void FrmCode::buildControls() {
         QStringLiteral("QComboBox, QComboBox QLineEdit { background-color: %1; }")
             .arg(GroupBoxColour.name()));
 
-    makeCaption(this, QStringLiteral("Label1"), QStringLiteral(" :نام "), 8760, 1140, 1455, 420);
-    makeCaption(this, QStringLiteral("Label2"), QStringLiteral(" :نام خانوادگي"), 8760, 1620, 1455,
-                420);
-    makeCaption(this, QStringLiteral("Label3"), QStringLiteral(" :گروه"), 8760, 2100, 1455, 405);
-
-    auto *frame = new QGroupBox(QStringLiteral("حذف کردن آزمودني"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setLayoutDirection(Qt::RightToLeft);
-    frame->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
-    placeTwips(frame, 6840, 3240, 3315, 2655);
-    QLabel *prompt = makeCaption(frame, QStringLiteral("Label4"),
-                                 QStringLiteral("کد آزمودني را وارد کنيد"), 120, 480, 3075, 420);
-    prompt->setAlignment(Qt::AlignCenter);
-    m_code = makeTextBox(frame, QStringLiteral("Text5"), 600, 1080, 2115, 450);
-    m_code->setFont(layoutFont(QStringLiteral("Arial"), 12, true));
-    m_code->setAlignment(Qt::AlignCenter);
-    QPushButton *remove =
-        makeButton(frame, QStringLiteral("Command2"), QStringLiteral("حذف "), 960, 1800, 1395, 555);
-    remove->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
-    connect(remove, &QPushButton::clicked, this, &FrmCode::deleteTestTaker);
-    connect(m_code, &QLineEdit::returnPressed, this, &FrmCode::deleteTestTaker);
-
-    // Wired to the printed list of one group.
-    makeButton(this, QStringLiteral("Command1"), QStringLiteral("پرينت بر اساس گروه"), 7440, 6000,
-               2025, 555)
-        ->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
-    QPushButton *exit =
-        makeButton(this, QStringLiteral("Command6"), QStringLiteral("خروج"), 7860, 6780, 1065, 555);
-    exit->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
-    makeCancelButton(this, exit);
-
-    m_address = makeTextBox(this, QStringLiteral("Text4"), 300, 7500, 1500, 300);
-    m_address->hide();
+    m_firstNameCaption = makeCaption(this, QStringLiteral("Label1"), QStringLiteral(" :نام "), 8760,
+                                     1140, 1455, 420);
+    m_lastNameCaption = makeCaption(this, QStringLiteral("Label2"),
+                                    QStringLiteral(" :نام خانوادگي"), 8760, 1620, 1455, 420);
+    m_groupCaption = makeCaption(this, QStringLiteral("Label3"), QStringLiteral(" :گروه"), 8760,
+                                 2100, 1455, 405);
 
     connectSearch(Search::FirstName);
     connectSearch(Search::LastName);
     connectSearch(Search::Group);
 }
 
+void FrmCode::buildDeletion() {
+    m_deletion = new QGroupBox(QStringLiteral("حذف کردن آزمودني"), this);
+    m_deletion->setObjectName(QStringLiteral("Frame1"));
+    makeRightToLeft(m_deletion);
+    setLayoutFont(m_deletion, Nazanin, 12, true);
+    placeTwips(m_deletion, 6840, 3240, 3315, 2655);
+    m_codePrompt = makeCaption(m_deletion, QStringLiteral("Label4"),
+                               QStringLiteral("کد آزمودني را وارد کنيد"), 120, 480, 3075, 420);
+    m_codePrompt->setAlignment(Qt::AlignCenter);
+    m_code = makeTextBox(m_deletion, QStringLiteral("Text5"), 600, 1080, 2115, 450);
+    setLayoutFont(m_code, QStringLiteral("Arial"), 12, true);
+    m_code->setAlignment(Qt::AlignCenter);
+    takeCodeDigitsAsAscii(m_code);
+    m_deleteButton = makeButton(m_deletion, QStringLiteral("Command2"), QStringLiteral("حذف "), 960,
+                                1800, 1395, 555);
+    setLayoutFont(m_deleteButton, Nazanin, 12, true);
+    connect(m_deleteButton, &QPushButton::clicked, this, &FrmCode::deleteTestTaker);
+    connect(m_code, &QLineEdit::returnPressed, this, &FrmCode::deleteTestTaker);
+}
+
 void FrmCode::openDataControls() {
     using schema::FileKind;
-    DataControl *theme = openDataControl(this, QStringLiteral("Adodc1"), FileKind::Settings,
-                                         QStringLiteral("Theme"));
+    m_settings = openDataControl(this, QStringLiteral("Adodc1"), FileKind::Settings,
+                                 QStringLiteral("Theme"));
     m_list = openDataControl(this, QStringLiteral("Adodc2"), FileKind::Main, QStringLiteral("IDE"));
-    openDataControl(this, QStringLiteral("Adodc3"), FileKind::Main, QStringLiteral("IDE"));
-    openDataControl(this, QStringLiteral("Adodc4"), FileKind::Main, QStringLiteral("Answer"));
-    bindField(m_address, theme, QStringLiteral("Adress"));
+    m_testTakers =
+        openDataControl(this, QStringLiteral("Adodc3"), FileKind::Main, QStringLiteral("IDE"));
+    m_answers =
+        openDataControl(this, QStringLiteral("Adodc4"), FileKind::Main, QStringLiteral("Answer"));
+    bindField(m_address, m_settings, QStringLiteral("Adress"));
 
     m_model = new DataControlModel(m_list,
                                    {{QStringLiteral("Code"), QStringLiteral("كدآزمودني")},
@@ -178,10 +186,6 @@ void FrmCode::openDataControls() {
                                     {QStringLiteral("LName"), QStringLiteral("نام خانوادگي")},
                                     {QStringLiteral("Group"), QStringLiteral("گروه")}},
                                    this);
-}
-
-DataControl *FrmCode::dataControl(const QString &name) const {
-    return findChild<DataControl *>(name, Qt::FindDirectChildrenOnly);
 }
 
 QString FrmCode::groupText() const {
@@ -233,8 +237,16 @@ void FrmCode::runSearch(Search search) {
         if (other != search)
             clearBox(searchBox(other));
     }
-    m_list->setFilter(searchField(int(search)), searchBox(search)->currentText());
-    m_model->reload();
+    const QString text = searchBox(search)->currentText();
+    // An emptied search box asks for no search: everyone is listed again.
+    const Status read =
+        text.isEmpty() ? m_list->refresh() : m_list->setFilter(searchField(int(search)), text);
+    passed(this, read, notReadText());
+    showList();
+}
+
+void FrmCode::showList() {
+    passed(this, m_model->reload(), notReadText());
 }
 
 void FrmCode::reloadNameLists() {
@@ -246,7 +258,9 @@ void FrmCode::reloadNameLists() {
     } lists[] = {{m_firstName, m_firstNames, "FName"}, {m_lastName, m_lastNames, "LName"}};
     for (const auto &list : lists) {
         QStringList values;
-        m_list->distinctValues(QString::fromLatin1(list.field), &values);
+        if (!passed(this, m_list->distinctValues(QString::fromLatin1(list.field), &values),
+                    notReadText()))
+            return;
         // A new list selects its first entry; the box keeps what it showed.
         const QString text = list.box->currentText();
         list.model->setStringList(values);
@@ -255,80 +269,68 @@ void FrmCode::reloadNameLists() {
     }
 }
 
-void FrmCode::refreshList() {
-    m_list->refresh();
-    m_model->reload();
-    reloadNameLists();
+bool FrmCode::refreshList() {
+    const bool read = passed(this, m_list->refresh(), notReadText());
+    showList();
+    if (read)
+        reloadNameLists();
+    return read;
 }
 
 void FrmCode::deleteTestTaker() {
     const QString code = m_code->text();
-    if (code.isEmpty()) {
-        TimedMessage(this, QStringLiteral("شما بايد شماره آزمودني مورد نظر را وارد كنيد"));
+    if (!codeGiven(this, code))
+        return;
+    const Lookup found =
+        lookUpTestTaker(this, m_testTakers, code, QStringLiteral("فردي با اين کد وجود ندارد"));
+    if (found != Lookup::Found) {
+        passed(this, m_testTakers->refresh(), notReadText());
         return;
     }
-    DataControl *testTaker = dataControl(QStringLiteral("Adodc3"));
-    DataControl *answers = dataControl(QStringLiteral("Adodc4"));
-    const Status found = testTaker->setFilter(QStringLiteral("Code"), code);
-    if (!found) {
-        ShowStorageError(this, QStringLiteral("اطلاعات آزمودني خوانده نشد"), found.error());
-        testTaker->refresh();
+    if (!passed(this, m_answers->setFilter(QStringLiteral("Code"), code),
+                QStringLiteral("اطلاعات آزمودني خوانده نشد"))) {
+        passed(this, m_testTakers->refresh(), notReadText());
         return;
     }
-    if (testTaker->rowCount() == 0) {
-        TimedMessage(this, QStringLiteral("فردي با اين کد وجود ندارد"));
-        testTaker->refresh();
-        return;
-    }
-    answers->setFilter(QStringLiteral("Code"), code);
 
     DialogService::Message question;
     question.text = QStringLiteral("آيا براي حذف کردن مطمئن هستيد؟");
     question.icon = DialogService::Icon::Question;
     question.buttons = DialogService::Buttons::YesNo;
+    question.defaultButton = DialogService::Reply::No; // Yes deletes
     question.rightToLeft = true;
     if (DialogService::current().message(this, question) != DialogService::Reply::Yes) {
-        testTaker->refresh();
-        refreshList();
+        if (passed(this, m_testTakers->refresh(), notReadText()))
+            refreshList();
         return;
     }
 
     // Both rows or neither: a test-taker must not lose the particulars and keep the answers.
-    const Status status = Database::transaction(testTaker->connectionName(), [&] {
-        if (testTaker->hasCurrentRow()) {
-            const Status removed = testTaker->deleteCurrent();
+    const Status status = Database::transaction(m_testTakers->connectionName(), [&] {
+        if (m_testTakers->hasCurrentRow()) {
+            const Status removed = m_testTakers->deleteCurrent();
             if (!removed)
                 return removed;
         }
-        return answers->hasCurrentRow() ? answers->deleteCurrent() : Status::success();
+        return m_answers->hasCurrentRow() ? m_answers->deleteCurrent() : Status::success();
     });
-    if (!status) {
+    if (!status)
         ShowStorageError(this, QStringLiteral("آزمودني حذف نشد"), status.error());
-        answers->refresh();
-        testTaker->refresh();
-        refreshList();
-        m_code->setFocus();
-        return;
-    }
-    TimedMessage(this, QStringLiteral("حذف با موفقيت انجام گرفت"));
-    m_code->clear();
+    else
+        TimedMessage(this, QStringLiteral("حذف با موفقيت انجام گرفت"));
+    if (status)
+        m_code->clear();
     m_code->setFocus();
     // Nothing is left unsaved in these controls, so a refresh is all that remains.
-    answers->refresh();
-    testTaker->refresh();
-    refreshList();
+    if (passed(this, m_answers->refresh(), notReadText()) &&
+        passed(this, m_testTakers->refresh(), notReadText()))
+        refreshList();
 }
 
 void FrmCode::closeEvent(QCloseEvent *event) {
     QWidget::closeEvent(event);
     if (event->isAccepted())
-        MainWindowHost::show();
-}
-
-FrmCode *OpenDirectory() {
-    auto *window = new FrmCode;
-    window->show();
-    return window;
+        emit closed();
 }
 
 } // namespace kelvane

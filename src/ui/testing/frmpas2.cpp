@@ -1,25 +1,29 @@
 #include "testing/frmpas2.h"
 
+#include "common/digitsonlyfilter.h"
 #include "common/fieldbinding.h"
 #include "common/layout.h"
 #include "common/messages.h"
+#include "common/questionnaire.h"
 #include "common/skin.h"
+#include "common/testtakercode.h"
 #include "common/textnumber.h"
 #include "data/datacontrol.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace kelvane {
 
 namespace {
 
-constexpr int AnswerCount = 80;
+constexpr int AnswerCount = questionnaire::StatementCount;
 constexpr int SaveEvery = 20;
 
 const QString DisplayingMode = QStringLiteral("3");
@@ -37,8 +41,10 @@ int boxTop(int n) {
 QString notStoredText() {
     return QStringLiteral("پاسخ ها ذخيره نشد");
 }
-QString notReadText() {
-    return QStringLiteral("اطلاعات آزمودني خوانده نشد");
+
+// The box shows an answer only when it is one of the five options.
+QString shownAnswer(const QString &answer) {
+    return questionnaire::optionOf(answer) > 0 ? answer : QString();
 }
 
 } // namespace
@@ -49,9 +55,11 @@ Frmpas2::Frmpas2(QWidget *parent) : QWidget(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QString());
+    setLayoutDirection(Qt::RightToLeft);
     sizeTwips(this, 9840, 9555);
-    setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
+    setLayoutFont(this, QStringLiteral("B Nazanin"), 12, true);
     buildControls();
+    buildGrid();
 
     // Load: place, data, skin, then bind the twins while displaying so nothing counts as typed.
     moveWindowTwips(this, 2085, 745);
@@ -61,7 +69,7 @@ Frmpas2::Frmpas2(QWidget *parent) : QWidget(parent) {
     ApplySavedSkin(this);
     for (int n = 1; n <= AnswerCount; ++n) {
         m_twins[n]->hide();
-        findChild<QLabel *>(QStringLiteral("SkinLbl1(%1)").arg(n))->setText(QString::number(n));
+        m_numbers[n]->setText(QString::number(n));
         m_boxes[n]->setMaxLength(1);
         connect(m_twins[n], &QLineEdit::textChanged, this, [this, n] { twinChanged(n); });
         bindField(m_twins[n], m_answers, QString::number(n));
@@ -73,16 +81,57 @@ Frmpas2::Frmpas2(QWidget *parent) : QWidget(parent) {
 Frmpas2::~Frmpas2() = default;
 
 void Frmpas2::buildControls() {
-    auto *header = new QFrame(this);
-    header->setObjectName(QStringLiteral("Frame3"));
-    header->setFrameShape(QFrame::NoFrame);
-    placeTwips(header, 105, -135, 9600, 930);
-    makeSkinLabel(header, QStringLiteral("SkinLabel1"),
-                  QStringLiteral("جهت گزينه به هيچ وجه عدد1 ، گزينه تاحداندکي عدد 2 ، گزينه به "
-                                 "مقدار متوسط عدد 3 ، گزينه تا حد زيادي عدد 4 ، گزينه کاملا عدد 5، "
-                                 "و گزينه هاي بدون پاسخ عدد 0 را وارد نماييد"),
-                  90, 120, 9510, 810);
+    m_header = new QFrame(this);
+    m_header->setObjectName(QStringLiteral("Frame3"));
+    m_header->setFrameShape(QFrame::NoFrame);
+    // The frame and its instructions lie between the window's top and the grid of answers.
+    placeTwips(m_header, 105, 0, 9600, 645);
+    m_instructions = makeSkinLabel(
+        m_header, QStringLiteral("SkinLabel1"),
+        QStringLiteral("جهت گزينه به هيچ وجه عدد1 ، گزينه تاحداندکي عدد 2 ، گزينه به "
+                       "مقدار متوسط عدد 3 ، گزينه تا حد زيادي عدد 4 ، گزينه کاملا عدد 5، "
+                       "و گزينه هاي بدون پاسخ عدد 0 را وارد نماييد"),
+        90, 15, 9510, 630);
 
+    m_entryMode =
+        makeSkinLabel(this, QStringLiteral("SkinLbl1(0)"), DisplayingMode, 0, 0, 420, 330);
+    m_entryMode->hide();
+    const auto hidden = [this](const char *name) {
+        QLineEdit *box = makeTextBox(this, QString::fromLatin1(name), 0, 0, 465, 375);
+        box->hide();
+        return box;
+    };
+    m_saveCounter = hidden("Text13");
+    m_saveCounter->setText(QStringLiteral("0"));
+    m_firstName = hidden("Text7");
+    m_lastName = hidden("Text8");
+
+    m_name = makeTextBox(this, QStringLiteral("Text10"), 1005, 8910, 2235, 465);
+    // Shown, not edited; it stays enabled so a name cut short shows whole as its tooltip.
+    m_name->setReadOnly(true);
+    m_name->setFocusPolicy(Qt::NoFocus);
+    m_name->setFrame(false);
+    makeRightToLeft(m_name);
+
+    m_code = makeTextBox(this, QStringLiteral("Text4"), 3330, 8910, 855, 465);
+    setLayoutFont(m_code, QStringLiteral("MS Sans Serif"), 12, true);
+    m_code->setAlignment(Qt::AlignCenter);
+    takeCodeDigitsAsAscii(m_code);
+    connect(m_code, &QLineEdit::returnPressed, this, &Frmpas2::selectTestTaker);
+
+    m_selectButton = makeButton(this, QStringLiteral("Command3"), QStringLiteral("انتخاب آزمودني"),
+                                4275, 8910, 1560, 555);
+    connect(m_selectButton, &QPushButton::clicked, this, &Frmpas2::selectTestTaker);
+    m_saveButton = makeButton(this, QStringLiteral("Command1"), QStringLiteral("ذخيره"), 6375, 8910,
+                              1215, 555);
+    connect(m_saveButton, &QPushButton::clicked, this, &Frmpas2::save);
+    m_exitButton =
+        makeButton(this, QStringLiteral("Command2"), QStringLiteral("خروج"), 7695, 8910, 1215, 555);
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
+    makeCancelButton(this, m_exitButton);
+}
+
+void Frmpas2::buildGrid() {
     m_grid = new QFrame(this);
     m_grid->setObjectName(QStringLiteral("Frame1"));
     m_grid->setFrameShape(QFrame::StyledPanel);
@@ -95,71 +144,40 @@ void Frmpas2::buildControls() {
     m_grid->setStyleSheet(
         QStringLiteral("#Frame1 { background-color: %1; }").arg(sheetBlue.name()));
 
-    const QFont boxFont = layoutFont(QStringLiteral("MS Sans Serif"), 12, true);
     m_boxes.fill(nullptr, AnswerCount + 1);
     m_twins.fill(nullptr, AnswerCount + 1);
+    m_numbers.fill(nullptr, AnswerCount + 1);
     for (int n = 1; n <= AnswerCount; ++n) {
-        makeSkinLabel(m_grid, QStringLiteral("SkinLbl1(%1)").arg(n), QString(), boxLeft(n) - 405,
-                      boxTop(n), 420, 330);
+        // Each number a pixel apart from its box, each box from the next.
+        m_numbers[n] = makeSkinLabel(m_grid, QStringLiteral("SkinLbl1(%1)").arg(n), QString(),
+                                     boxLeft(n) - 405, boxTop(n), 390, 330);
         QLineEdit *box =
-            makeTextBox(m_grid, QStringLiteral("Txt1(%1)").arg(n), boxLeft(n), boxTop(n), 465, 375);
-        box->setFont(boxFont);
+            makeTextBox(m_grid, QStringLiteral("Txt1(%1)").arg(n), boxLeft(n), boxTop(n), 465, 345);
+        setLayoutFont(box, QStringLiteral("MS Sans Serif"), 12, true);
         box->setAlignment(Qt::AlignCenter);
-        // Only typed keys pass the filter: no paste or drop, and no input method that would
-        // commit text without a key press.
-        box->setContextMenuPolicy(Qt::NoContextMenu);
-        box->setAcceptDrops(false);
-        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        // Backspace and 0 to 5 only, without a message; a digit replaces the box's digit.
+        auto *filter = new DigitsOnlyFilter(box, questionnaire::OptionCount, QString());
+        filter->setEnterRefused(true);
+        filter->setDigitReplacesText(true);
+        connect(filter, &DigitsOnlyFilter::keyPressed, this, [this] { setTyping(true); });
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this, n] { answerBoxChanged(n); });
         m_boxes[n] = box;
         m_twins[n] =
-            makeTextBox(m_grid, QStringLiteral("Txt2(%1)").arg(n), boxLeft(n), boxTop(n), 465, 375);
+            makeTextBox(m_grid, QStringLiteral("Txt2(%1)").arg(n), boxLeft(n), boxTop(n), 465, 345);
     }
-
-    m_entryMode =
-        makeSkinLabel(this, QStringLiteral("SkinLbl1(0)"), DisplayingMode, 0, 0, 420, 330);
-    m_entryMode->hide();
-    m_saveCounter = makeTextBox(this, QStringLiteral("Text13"), 0, 0, 465, 375);
-    m_saveCounter->setText(QStringLiteral("0"));
-    m_saveCounter->hide();
-    m_firstName = makeTextBox(this, QStringLiteral("Text7"), 0, 0, 465, 375);
-    m_firstName->hide();
-    m_lastName = makeTextBox(this, QStringLiteral("Text8"), 0, 0, 465, 375);
-    m_lastName->hide();
-
-    m_name = makeTextBox(this, QStringLiteral("Text10"), 1005, 8910, 2235, 465);
-    m_name->setEnabled(false);
-    m_name->setReadOnly(true);
-    m_name->setFrame(false);
-    makeRightToLeft(m_name);
-
-    m_code = makeTextBox(this, QStringLiteral("Text4"), 3330, 8910, 855, 465);
-    m_code->setFont(boxFont);
-    m_code->setAlignment(Qt::AlignCenter);
-    connect(m_code, &QLineEdit::returnPressed, this, &Frmpas2::command3Clicked);
-
-    connect(makeButton(this, QStringLiteral("Command3"), QStringLiteral("انتخاب آزمودني"), 4275,
-                       8910, 1560, 555),
-            &QPushButton::clicked, this, &Frmpas2::command3Clicked);
-    connect(makeButton(this, QStringLiteral("Command1"), QStringLiteral("ذخيره"), 6375, 8910, 1215,
-                       555),
-            &QPushButton::clicked, this, &Frmpas2::command1Clicked);
-    QPushButton *exit =
-        makeButton(this, QStringLiteral("Command2"), QStringLiteral("خروج"), 7695, 8910, 1215, 555);
-    connect(exit, &QPushButton::clicked, this, &Frmpas2::command2Clicked);
-    makeCancelButton(this, exit);
 }
 
 void Frmpas2::openDataControls() {
-    m_answers = openDataControl(this, QStringLiteral("Adodc2"), schema::FileKind::Main,
-                                QStringLiteral("Answer"));
-    m_answers3 = openDataControl(this, QStringLiteral("Adodc3"), schema::FileKind::Main,
-                                 QStringLiteral("Answer"));
-    m_answers4 = openDataControl(this, QStringLiteral("Adodc4"), schema::FileKind::Main,
-                                 QStringLiteral("Answer"));
-    m_testTakers = openDataControl(this, QStringLiteral("Adodc8"), schema::FileKind::Main,
-                                   QStringLiteral("IDE"));
+    using schema::FileKind;
+    m_answers =
+        openDataControl(this, QStringLiteral("Adodc2"), FileKind::Main, QStringLiteral("Answer"));
+    m_answersSecondView =
+        openDataControl(this, QStringLiteral("Adodc3"), FileKind::Main, QStringLiteral("Answer"));
+    m_answersThirdView =
+        openDataControl(this, QStringLiteral("Adodc4"), FileKind::Main, QStringLiteral("Answer"));
+    m_testTakers =
+        openDataControl(this, QStringLiteral("Adodc8"), FileKind::Main, QStringLiteral("IDE"));
 }
 
 bool Frmpas2::typing() const {
@@ -170,42 +188,47 @@ void Frmpas2::setTyping(bool typing) {
     m_entryMode->setText(typing ? TypingMode : DisplayingMode);
 }
 
-void Frmpas2::command3Clicked() {
+Status Frmpas2::showAnswersOf(const QString &code) {
+    for (DataControl *view : {m_answers, m_answersSecondView, m_answersThirdView}) {
+        const Status shown = view->setFilter(QStringLiteral("code"), code);
+        if (!shown)
+            return shown;
+    }
+    return Status::success();
+}
+
+void Frmpas2::selectTestTaker() {
     setTyping(false);
     const QString code = m_code->text();
-    if (code.isEmpty()) {
-        TimedMessage(this, QStringLiteral("شما بايد شماره آزمودني مورد نظر را وارد كنيد"));
+    if (!codeGiven(this, code))
         return;
-    }
-    Status status = m_testTakers->setFilter(QStringLiteral("Code"), code);
-    if (!status) {
-        ShowStorageError(this, notReadText(), status.error());
+    const Lookup found = lookUpTestTaker(this, m_testTakers, code, noSuchTestTakerText());
+    if (found != Lookup::Found)
         return;
-    }
-    if (m_testTakers->rowCount() == 0) {
-        TimedMessage(this, QStringLiteral("فردي با اين مشخصات وجود ندارد"));
-        return;
-    }
 
     // The row on screen is stored before another takes its place, so no typed answer is lost.
-    status = storeAnswerRow();
+    Status status = storeAnswerRow();
     if (!status) {
         ShowStorageError(this, notStoredText(), status.error());
         return;
     }
 
     // A registered test-taker without an answer row gets one, as the test run makes it.
-    status = m_answers4->setFilter(QStringLiteral("code"), code);
-    if (status && m_answers4->rowCount() == 0) {
-        m_answers4->addNew();
-        m_answers4->setField(QStringLiteral("Code"), code);
-        status = m_answers4->update();
+    qint64 rows = 0;
+    status = m_answersThirdView->setFilter(QStringLiteral("code"), code);
+    if (status)
+        status = m_answersThirdView->count(&rows);
+    if (status && rows == 0) {
+        m_answersThirdView->addNew();
+        m_answersThirdView->setField(QStringLiteral("Code"), code);
+        status = m_answersThirdView->update();
         if (!status) {
             ShowStorageError(this, notStoredText(), status.error());
-            if (m_hasSelection)
-                m_answers4->setFilter(QStringLiteral("code"), m_selectedCode);
-            else
-                m_answers4->refresh();
+            const Status back =
+                m_hasSelection
+                    ? m_answersThirdView->setFilter(QStringLiteral("code"), m_selectedCode)
+                    : m_answersThirdView->refresh();
+            passed(this, back, notReadText());
             return;
         }
     } else if (!status) {
@@ -213,16 +236,24 @@ void Frmpas2::command3Clicked() {
         return;
     }
 
-    m_answers->setFilter(QStringLiteral("code"), code);
-    m_answers3->setFilter(QStringLiteral("code"), code);
-    m_answers4->setFilter(QStringLiteral("code"), code);
+    status = showAnswersOf(code);
+    if (!status) {
+        ShowStorageError(this, notReadText(), status.error());
+        // Back to the test-taker on screen; nothing is left that could be stored under a code
+        // the boxes do not show.
+        if (!m_hasSelection || !showAnswersOf(m_selectedCode)) {
+            m_hasSelection = false;
+            m_grid->hide();
+        }
+        return;
+    }
     m_selectedCode = code;
     m_hasSelection = true;
     m_name->setText(m_firstName->text() + QLatin1Char(' ') + m_lastName->text());
     m_grid->show();
 }
 
-void Frmpas2::command1Clicked() {
+void Frmpas2::save() {
     if (m_code->text().isEmpty()) {
         TimedMessage(
             this, QStringLiteral(
@@ -236,10 +267,6 @@ void Frmpas2::command1Clicked() {
     }
     m_saveCounter->setText(QStringLiteral("0"));
     TimedMessage(this, QStringLiteral("تغييرات با موفقيت ذخيره گرديد"));
-}
-
-void Frmpas2::command2Clicked() {
-    close();
 }
 
 void Frmpas2::closeEvent(QCloseEvent *event) {
@@ -260,7 +287,7 @@ bool Frmpas2::hasUnstoredAnswers() const {
 
 Status Frmpas2::storeAnswerRow() {
     // Only Adodc2 is ever edited; the other two views write nothing unless they hold changes.
-    for (DataControl *control : {m_answers, m_answers3, m_answers4}) {
+    for (DataControl *control : {m_answers, m_answersSecondView, m_answersThirdView}) {
         if (!control->hasCurrentRow() || (!control->isNewRow() && !control->isModified()))
             continue;
         const Status status = control->update();
@@ -271,35 +298,14 @@ Status Frmpas2::storeAnswerRow() {
 }
 
 bool Frmpas2::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        for (int n = 1; n <= AnswerCount; ++n) {
-            if (m_boxes[n] == watched)
-                return answerKeyPressed(n, static_cast<QKeyEvent *>(event));
-        }
+    // A box taken by a click shows its digit selected, as Tab does, so the next digit typed
+    // visibly replaces it. The click itself places the cursor first.
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+        if (auto *box = qobject_cast<QLineEdit *>(watched))
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool Frmpas2::answerKeyPressed(int n, QKeyEvent *event) {
-    setTyping(true);
-    const int key = event->key();
-    if (key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab)
-        return false;
-    const QString typed = event->text();
-    if (typed.isEmpty())
-        return false; // arrows, Delete, Home and the like type nothing and keep their meaning
-    if (typed.size() == 1) {
-        const int value = digitValue(typed.at(0));
-        if (value >= 0 && value <= 5) {
-            if (typed.at(0).unicode() < 128)
-                return false;
-            // Persian and Arabic-Indic digits enter as the ASCII digit they stand for.
-            m_boxes[n]->insert(QString::number(value));
-            return true;
-        }
-    }
-    QApplication::beep();
-    return true;
 }
 
 void Frmpas2::setBoxText(int n, const QString &text) {
@@ -314,8 +320,7 @@ void Frmpas2::twinChanged(int n) {
     const QString value = m_twins[n]->text();
     if (value.isEmpty())
         setBoxText(n, QString());
-    else if (value.size() == 1 && value.at(0) >= QLatin1Char('1') &&
-             value.at(0) <= QLatin1Char('5'))
+    else if (questionnaire::optionOf(value) > 0)
         setBoxText(n, value);
 }
 
@@ -331,13 +336,9 @@ void Frmpas2::answerBoxChanged(int n) {
     QLineEdit *box = m_boxes[n];
     const QString text = box->text();
     const int value = text.isEmpty() ? 0 : text.size() == 1 ? digitValue(text.at(0)) : -1;
-    if (value < 0 || value > 5) {
+    if (value < 0 || value > questionnaire::OptionCount) {
         // Not typed through the key filter: show the stored answer again.
-        const QString stored = m_twins[n]->text();
-        setBoxText(n, stored.size() == 1 && stored.at(0) >= QLatin1Char('1') &&
-                              stored.at(0) <= QLatin1Char('5')
-                          ? stored
-                          : QString());
+        setBoxText(n, shownAnswer(m_twins[n]->text()));
         return;
     }
     if (!text.isEmpty() && text.at(0).unicode() >= 128)
@@ -346,7 +347,7 @@ void Frmpas2::answerBoxChanged(int n) {
     const QString answer = value >= 1 ? QString::number(value) : QString();
     // A digit counts 80 steps (it comes back where it was); a 0 over an answer counts two, since
     // clearing the box is a change of its own; a 0 over nothing or a deletion counts one.
-    int steps = 80;
+    int steps = AnswerCount;
     if (value == 0)
         steps = !text.isEmpty() && !m_twins[n]->text().isEmpty() ? 2 : 1;
 

@@ -8,6 +8,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace kelvane {
 
@@ -16,7 +17,8 @@ class DataControl;
 // The paper answer-sheet window: a test-taker is picked by code and the 80 answers are typed
 // from the sheet into a grid of one-digit boxes, or answers stored earlier are corrected.
 // Each answer box Txt1(n) has a hidden twin Txt2(n) bound to field "n" of the working answer
-// row; the twin carries the value between the box and the database.
+// row; the twin carries the value between the box and the database. A digit typed into a box
+// replaces the one it held.
 class Frmpas2 : public QWidget {
     Q_OBJECT
 public:
@@ -29,13 +31,12 @@ protected:
 
 private:
     void buildControls();
+    void buildGrid();
     void openDataControls();
 
-    void command3Clicked(); // select the test-taker typed in Text4
-    void command1Clicked(); // store the row on screen
-    void command2Clicked(); // leave
+    void selectTestTaker(); // Command3, Enter in Text4
+    void save();            // Command1
 
-    bool answerKeyPressed(int n, QKeyEvent *event);
     void answerBoxChanged(int n);
     void twinChanged(int n);
     void setBoxText(int n, const QString &text);
@@ -44,24 +45,32 @@ private:
     void setTyping(bool typing);
     void advanceSaveCounter(int steps);
 
+    // The three views of the answer row to the code (or back to the previous one).
+    Status showAnswersOf(const QString &code);
     // Writes the working answer row; an unchanged row is not written.
     Status storeAnswerRow();
     bool hasUnstoredAnswers() const;
 
     DataControl *m_answers = nullptr; // Adodc2: the working answer row, bound to the twins
-    DataControl *m_answers3 = nullptr;
-    DataControl *m_answers4 = nullptr;
-    DataControl *m_testTakers = nullptr; // Adodc8
+    DataControl *m_answersSecondView = nullptr; // Adodc3: the same row, stored with it
+    DataControl *m_answersThirdView = nullptr;  // Adodc4: the same row; makes a missing one
+    DataControl *m_testTakers = nullptr;        // Adodc8: the lookup
 
-    QFrame *m_grid = nullptr;
-    QVector<QLineEdit *> m_boxes; // index n = Txt1(n), 1..80
-    QVector<QLineEdit *> m_twins; // index n = Txt2(n)
-    QLabel *m_entryMode = nullptr;
-    QLineEdit *m_saveCounter = nullptr;
-    QLineEdit *m_firstName = nullptr;
-    QLineEdit *m_lastName = nullptr;
-    QLineEdit *m_name = nullptr;
-    QLineEdit *m_code = nullptr;
+    QFrame *m_header = nullptr;            // Frame3
+    QLabel *m_instructions = nullptr;      // SkinLabel1
+    QFrame *m_grid = nullptr;              // Frame1
+    QVector<QLineEdit *> m_boxes;          // index n = Txt1(n), 1..80
+    QVector<QLineEdit *> m_twins;          // index n = Txt2(n)
+    QVector<QLabel *> m_numbers;           // index n = SkinLbl1(n)
+    QLabel *m_entryMode = nullptr;         // SkinLbl1(0): "3" displaying, "4" typing
+    QLineEdit *m_saveCounter = nullptr;    // Text13
+    QLineEdit *m_firstName = nullptr;      // Text7
+    QLineEdit *m_lastName = nullptr;       // Text8
+    QLineEdit *m_name = nullptr;           // Text10
+    QLineEdit *m_code = nullptr;           // Text4
+    QPushButton *m_selectButton = nullptr; // Command3
+    QPushButton *m_saveButton = nullptr;   // Command1
+    QPushButton *m_exitButton = nullptr;   // Command2
 
     QString m_selectedCode;
     bool m_hasSelection = false;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "data/datacontrol.h"
+
+#include <QObject>
+#include <QString>
+
+// Tests find a window's controls and data controls by the system's names, as a user finds them.
+template <typename T> T *childOf(const QObject *window, const QString &name) {
+    T *control = window->findChild<T *>(name);
+    if (!control)
+        qFatal("no control %s", qPrintable(name));
+    return control;
+}
+
+inline kelvane::DataControl *dataControlOf(const QObject *window, const QString &name) {
+    auto *control = window->findChild<kelvane::DataControl *>(name, Qt::FindDirectChildrenOnly);
+    if (!control)
+        qFatal("no data control %s", qPrintable(name));
+    return control;
+}
