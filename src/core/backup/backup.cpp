@@ -201,8 +201,12 @@ Status SettleDatabase(const QString &database) {
     const Status checked = Database::check(schema::FileKind::Main, database);
     if (!checked)
         return checked;
-    // What is left is the empty journal a connection keeps between writes; nothing in it.
-    return removeIfThere(journalOf(database));
+    // What is left is the empty journal a connection keeps between writes; nothing in it: the
+    // check has just read the file, which SQLite refuses past a journal that holds a commit cut
+    // short. It goes where it can; in a folder that cannot be written (a drive remounted
+    // read-only after errors) it stays, and the backup onto another drive goes on.
+    QFile::remove(journalOf(database));
+    return Status::success();
 }
 
 Status StageRestore(const QString &backup, const QString &database, const CopyHook &beforeBlock) {
