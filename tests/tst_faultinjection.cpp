@@ -9,7 +9,7 @@
 // One table: every window's store (cases()) under every fault. Still to come, as a Case each:
 // the settings panels' stores (clinic particulars Command64, the logo flag Check1, the logo
 // Command65, the question editor Command16, the theme's skin list Txtthema) and the profile's
-// Word export and PDF saving.
+// Word export and PDF saving (whose failure must leave no file under the chosen name).
 
 #include "app/frm1.h"
 #include "backup/frmbackup.h"
@@ -79,6 +79,9 @@ struct Scene {
 };
 
 struct Case {
+    Case(const QString &name, const QString &failure, const QStringList &successes = {})
+        : name(name), failure(failure), successes(successes) {}
+
     QString name;
     // The failed step's words in its box, and the messages that must not follow it.
     QString failure;
@@ -96,66 +99,97 @@ struct Case {
     QStringList stored;
 };
 
-QStringList registrationScreen(Scene &scene) {
-    QStringList shown;
-    for (const char *name : {"Text11", "Text6", "Text4", "Text5", "Text7"})
-        shown << scene.box(QString::fromLatin1(name))->text();
-    for (const char *name : {"Combo1", "Combo2", "Combo3"})
-        shown << childOf<QComboBox>(scene.window, QString::fromLatin1(name))->currentText();
-    return shown;
+using Step = std::function<void(Scene &)>;
+using Reading = std::function<QStringList(Scene &)>;
+
+// Opens a window of the kind, shown, then does what the user does in it.
+template <typename Window> Step opening(const Step &then = {}) {
+    return [then](Scene &scene) {
+        scene.window = new Window;
+        scene.window->show();
+        if (then)
+            then(scene);
+    };
 }
 
-const QStringList RegistrationTyped{"7", "مريم", "احمدي", "31", "فوق ليسانس", "متأهل", "زن", "D"};
+// A click on the button; `yes` answers the question it asks first.
+Step clicking(const QString &button, bool yes = false) {
+    return [button, yes](Scene &scene) {
+        if (yes)
+            scene.dialogs.pushReply(Reply::Yes);
+        scene.click(button);
+    };
+}
+
+Step typing(const QString &box, const QString &text) {
+    return [box, text](Scene &scene) { scene.box(box)->setText(text); };
+}
+
+Reading textOf(const QString &box) {
+    return [box](Scene &scene) { return QStringList{scene.box(box)->text()}; };
+}
+
+// One field of the rows a query gives, read with the test's own connection.
+Reading query(const QString &sql) {
+    return [sql](Scene &scene) { return scene.fixture.column(sql); };
+}
 
 QStringList answersOf(const QString &digit) {
     return QStringList(questionnaire::StatementCount, digit);
 }
 
-QList<Case> cases() {
-    QList<Case> all;
+void registerTestTakers(Scene &scene, const QStringList &codes, const QStringList &answers = {},
+                        const QMap<QString, QString> &fields = {}) {
+    for (const QString &code : codes) {
+        scene.fixture.addTestTaker(code, fields);
+        scene.fixture.addAnswers(code, answers);
+    }
+}
 
-    Case registration;
-    registration.name = QStringLiteral("registration");
-    registration.failure = QStringLiteral("ثبت نام ذخيره نشد");
-    registration.open = [](Scene &scene) {
-        scene.window = new Frm1;
-        scene.window->show();
+const char *const RegistrationBoxes[] = {"Text11", "Text6", "Text4", "Text5", "Text7"};
+const char *const RegistrationLists[] = {"Combo1", "Combo2", "Combo3"};
+const QStringList RegistrationTyped{"7", "مريم", "احمدي", "31", "فوق ليسانس", "متأهل", "زن", "D"};
+
+Case registration() {
+    Case c(QStringLiteral("registration"), QStringLiteral("ثبت نام ذخيره نشد"));
+    c.open = opening<Frm1>([](Scene &scene) {
         scene.click(QStringLiteral("Command1"));
-        const QStringList typed = RegistrationTyped;
         int i = 0;
-        for (const char *name : {"Text11", "Text6", "Text4", "Text5", "Text7"})
-            scene.box(QString::fromLatin1(name))->setText(typed.at(i++));
-        for (const char *name : {"Combo1", "Combo2", "Combo3"}) {
+        for (const char *name : RegistrationBoxes)
+            scene.box(QString::fromLatin1(name))->setText(RegistrationTyped.at(i++));
+        for (const char *name : RegistrationLists) {
             auto *list = childOf<QComboBox>(scene.window, QString::fromLatin1(name));
-            list->setCurrentIndex(list->findText(typed.at(i++)));
+            list->setCurrentIndex(list->findText(RegistrationTyped.at(i++)));
         }
-    };
-    registration.store = [](Scene &scene) { scene.click(QStringLiteral("Command8")); };
-    registration.onScreen = [](Scene &scene) {
+    });
+    c.store = clicking(QStringLiteral("Command8"));
+    c.onScreen = [](Scene &scene) {
+        QStringList shown;
         if (!childOf<QFrame>(scene.window, QStringLiteral("Frame10"))->isVisible())
-            return QStringList{QStringLiteral("<the panel closed>")};
-        return registrationScreen(scene);
+            return shown;
+        for (const char *name : RegistrationBoxes)
+            shown << scene.box(QString::fromLatin1(name))->text();
+        for (const char *name : RegistrationLists)
+            shown << childOf<QComboBox>(scene.window, QString::fromLatin1(name))->currentText();
+        return shown;
     };
-    registration.typed = RegistrationTyped;
-    registration.readBack = [](Scene &scene) {
-        QStringList row = scene.fixture.column(
-            QStringLiteral("SELECT Code || '|' || FName || '|' || LName || '|' || Sen || '|' || "
-                           "Tahsil || '|' || Taahol || '|' || Jens || '|' || \"Group\" FROM IDE "
-                           "WHERE Code = '7'"));
-        return row.value(0).split('|') +
-               QStringList{QString::number(scene.fixture.count(QStringLiteral("Answer")))};
+    c.typed = RegistrationTyped;
+    c.readBack = [](Scene &scene) {
+        return scene.fixture
+                   .value(QStringLiteral("SELECT Code || '|' || FName || '|' || LName || '|' || "
+                                         "Sen || '|' || Tahsil || '|' || Taahol || '|' || Jens || "
+                                         "'|' || \"Group\" FROM IDE WHERE Code = '7'"))
+                   .split('|') +
+               scene.fixture.column(QStringLiteral("SELECT Code FROM Answer"));
     };
-    registration.stored = RegistrationTyped + QStringList{"1"};
-    all << registration;
+    c.stored = RegistrationTyped + QStringList{"7"};
+    return c;
+}
 
-    Case testRun;
-    testRun.name = QStringLiteral("test run");
-    testRun.failure = QStringLiteral("پاسخ ها ذخيره نشد");
-    testRun.arrange = [](Scene &scene) {
-        scene.fixture.addTestTaker(QStringLiteral("1"));
-        scene.fixture.addAnswers(QStringLiteral("1"));
-    };
-    testRun.open = [](Scene &scene) {
+Case testRun() {
+    Case c(QStringLiteral("test run"), QStringLiteral("پاسخ ها ذخيره نشد"));
+    c.arrange = [](Scene &scene) { registerTestTakers(scene, {QStringLiteral("1")}); };
+    c.open = [](Scene &scene) {
         scene.dialogs.pushInput(QStringLiteral("1"));
         StartTestRun(nullptr);
         scene.window = FrmTest::loaded();
@@ -163,180 +197,138 @@ QList<Case> cases() {
         childOf<QRadioButton>(scene.window, QStringLiteral("Option3"))->click();
     };
     // "ذخيره و خروج"; the window asks before it lets the answers go, and is told No.
-    testRun.store = [](Scene &scene) { scene.click(QStringLiteral("Command5")); };
-    testRun.onScreen = [](Scene &scene) {
-        QString chosen;
+    c.store = clicking(QStringLiteral("Command5"));
+    c.onScreen = [](Scene &scene) {
+        QStringList shown{scene.box(QStringLiteral("Text6"))->text()};
         for (int n = 1; n <= questionnaire::OptionCount; ++n)
             if (childOf<QRadioButton>(scene.window, QStringLiteral("Option%1").arg(n))->isChecked())
-                chosen = QString::number(n);
-        return QStringList{scene.box(QStringLiteral("Text6"))->text(), chosen};
+                shown << QString::number(n);
+        return shown;
     };
-    testRun.typed = QStringList{"1", "3"};
-    testRun.readBack = [](Scene &scene) {
-        return QStringList{scene.fixture.answers(QStringLiteral("1")).value(0)};
-    };
-    testRun.stored = QStringList{"3"};
-    all << testRun;
+    c.typed = QStringList{"1", "3"};
+    c.readBack = query(QStringLiteral("SELECT \"1\" FROM Answer"));
+    c.stored = QStringList{"3"};
+    return c;
+}
 
-    Case answerSheet;
-    answerSheet.name = QStringLiteral("answer sheet");
-    answerSheet.failure = QStringLiteral("پاسخ ها ذخيره نشد");
-    answerSheet.successes = QStringList{QStringLiteral("تغييرات با موفقيت ذخيره گرديد")};
-    answerSheet.arrange = testRun.arrange;
-    answerSheet.open = [](Scene &scene) {
+Case answerSheet() {
+    Case c(QStringLiteral("answer sheet"), QStringLiteral("پاسخ ها ذخيره نشد"),
+           {QStringLiteral("تغييرات با موفقيت ذخيره گرديد")});
+    c.arrange = [](Scene &scene) { registerTestTakers(scene, {QStringLiteral("1")}); };
+    c.open = [](Scene &scene) {
         scene.window = OpenAnswerSheet(nullptr);
-        scene.box(QStringLiteral("Text4"))->setText(QStringLiteral("1"));
+        typing(QStringLiteral("Text4"), QStringLiteral("1"))(scene);
         scene.click(QStringLiteral("Command3"));
     };
     // A digit typed (stored at once), then "ذخيره".
-    answerSheet.store = [](Scene &scene) {
+    c.store = [](Scene &scene) {
         QLineEdit *answer = scene.box(QStringLiteral("Txt1(5)"));
         answer->setFocus();
         answer->selectAll();
         QTest::keyClick(answer, Qt::Key_4);
         scene.click(QStringLiteral("Command1"));
     };
-    answerSheet.onScreen = [](Scene &scene) {
-        return QStringList{scene.box(QStringLiteral("Txt1(5)"))->text()};
-    };
-    answerSheet.typed = QStringList{"4"};
-    answerSheet.readBack = [](Scene &scene) {
-        return QStringList{scene.fixture.answers(QStringLiteral("1")).value(4)};
-    };
-    answerSheet.stored = answerSheet.typed;
-    all << answerSheet;
+    c.onScreen = textOf(QStringLiteral("Txt1(5)"));
+    c.typed = QStringList{"4"};
+    c.readBack = query(QStringLiteral("SELECT \"5\" FROM Answer"));
+    c.stored = c.typed;
+    return c;
+}
 
-    // Scoring works the scores out and keeps them on screen when they cannot be stored.
-    const QStringList scores = scalekey::scoreTexts(answersOf(QStringLiteral("4")));
-    Case scoring;
-    scoring.name = QStringLiteral("scoring, scores");
-    scoring.failure = QStringLiteral("نمره ها ذخيره نشد");
-    scoring.successes = QStringList{QStringLiteral("اطلاعات با موفقيت محاسبه و ذخيره شد")};
-    scoring.arrange = [](Scene &scene) {
-        scene.fixture.addTestTaker(QStringLiteral("1"),
-                                   {{QStringLiteral("FName"), QStringLiteral("علي")}});
-        scene.fixture.addAnswers(QStringLiteral("1"), answersOf(QStringLiteral("4")));
+// Scoring works the scores out and keeps them on screen when they cannot be stored.
+Case scoring() {
+    Case c(QStringLiteral("scoring, scores"), QStringLiteral("نمره ها ذخيره نشد"),
+           {QStringLiteral("اطلاعات با موفقيت محاسبه و ذخيره شد")});
+    c.arrange = [](Scene &scene) {
+        registerTestTakers(scene, {QStringLiteral("1")}, answersOf(QStringLiteral("4")));
     };
-    scoring.open = [](Scene &scene) {
-        scene.window = new FrmkLID;
-        scene.window->show();
-    };
-    scoring.store = [](Scene &scene) {
+    c.open = opening<FrmkLID>();
+    c.store = [](Scene &scene) {
         scene.dialogs.pushInput(QStringLiteral("1"));
         scene.click(QStringLiteral("Command1"));
     };
-    const auto scoreBoxes = [](Scene &scene) {
+    c.onScreen = [](Scene &scene) {
         QStringList shown;
         for (QLineEdit *box : static_cast<FrmkLID *>(scene.window.data())->scoreBoxes())
             shown << box->text();
         return shown;
     };
-    scoring.onScreen = scoreBoxes;
-    scoring.typed = scores;
-    scoring.readBack = [](Scene &scene) {
+    c.typed = scalekey::scoreTexts(answersOf(QStringLiteral("4")));
+    c.readBack = [](Scene &scene) {
         QStringList stored;
         for (const QString &field : schema::scoreFields())
-            stored << scene.fixture.value(
-                QStringLiteral("SELECT \"%1\" FROM IDE WHERE Code = '1'").arg(field));
+            stored << scene.fixture.value(QStringLiteral("SELECT \"%1\" FROM IDE").arg(field));
         return stored;
     };
-    scoring.stored = scores;
-    all << scoring;
+    c.stored = c.typed;
+    return c;
+}
 
-    Case particulars;
-    particulars.name = QStringLiteral("scoring, particulars");
-    particulars.failure = QStringLiteral("تغييرات ذخيره نشد");
-    particulars.successes = QStringList{QStringLiteral("تغييرات ذخيره شد")};
+Case particulars() {
+    Case c(QStringLiteral("scoring, particulars"), QStringLiteral("تغييرات ذخيره نشد"),
+           {QStringLiteral("تغييرات ذخيره شد")});
     // The scores are stored already, so choosing the test-taker writes nothing.
-    particulars.arrange = [scores](Scene &scene) {
-        QMap<QString, QString> fields{{QStringLiteral("FName"), QStringLiteral("علي")}};
+    c.arrange = [](Scene &scene) {
+        const QStringList scores = scalekey::scoreTexts(answersOf(QStringLiteral("4")));
+        QMap<QString, QString> fields;
         for (int k = 0; k < scores.size(); ++k)
             fields.insert(schema::scoreFields().at(k), scores.at(k));
-        scene.fixture.addTestTaker(QStringLiteral("1"), fields);
-        scene.fixture.addAnswers(QStringLiteral("1"), answersOf(QStringLiteral("4")));
+        registerTestTakers(scene, {QStringLiteral("1")}, answersOf(QStringLiteral("4")), fields);
     };
-    particulars.open = [](Scene &scene) {
-        scene.window = new FrmkLID;
-        scene.window->show();
+    c.open = opening<FrmkLID>([](Scene &scene) {
         scene.dialogs.pushInput(QStringLiteral("1"));
         scene.click(QStringLiteral("Command1"));
-        scene.box(QStringLiteral("Text3(3)"))->setText(QStringLiteral("علي اکبر"));
-    };
-    particulars.store = [](Scene &scene) { scene.click(QStringLiteral("Cmdsave")); };
-    particulars.onScreen = [](Scene &scene) {
-        return QStringList{scene.box(QStringLiteral("Text3(3)"))->text()};
-    };
-    particulars.typed = QStringList{QStringLiteral("علي اکبر")};
-    particulars.readBack = [](Scene &scene) {
-        return QStringList{scene.fixture.value(QStringLiteral("SELECT FName FROM IDE"))};
-    };
-    particulars.stored = particulars.typed;
-    all << particulars;
+        typing(QStringLiteral("Text3(3)"), QStringLiteral("علي اکبر"))(scene);
+    });
+    c.store = clicking(QStringLiteral("Cmdsave"));
+    c.onScreen = textOf(QStringLiteral("Text3(3)"));
+    c.typed = QStringList{QStringLiteral("علي اکبر")};
+    c.readBack = query(QStringLiteral("SELECT FName FROM IDE"));
+    c.stored = c.typed;
+    return c;
+}
 
-    Case deletion;
-    deletion.name = QStringLiteral("directory, deletion");
-    deletion.failure = QStringLiteral("آزمودني حذف نشد");
-    deletion.successes = QStringList{QStringLiteral("حذف با موفقيت انجام گرفت")};
-    const auto twoTestTakers = [](Scene &scene) {
-        for (const char *code : {"1", "2"}) {
-            scene.fixture.addTestTaker(QString::fromLatin1(code));
-            scene.fixture.addAnswers(QString::fromLatin1(code));
-        }
+Case deletion() {
+    Case c(QStringLiteral("directory, deletion"), QStringLiteral("آزمودني حذف نشد"),
+           {QStringLiteral("حذف با موفقيت انجام گرفت")});
+    c.arrange = [](Scene &scene) {
+        registerTestTakers(scene, {QStringLiteral("1"), QStringLiteral("2")});
     };
-    deletion.arrange = twoTestTakers;
-    deletion.open = [](Scene &scene) {
-        scene.window = new FrmCode;
-        scene.window->show();
-        scene.box(QStringLiteral("Text5"))->setText(QStringLiteral("2"));
-    };
-    deletion.store = [](Scene &scene) {
-        scene.dialogs.pushReply(Reply::Yes);
-        scene.click(QStringLiteral("Command2"));
-    };
-    deletion.onScreen = [](Scene &scene) {
-        return QStringList{scene.box(QStringLiteral("Text5"))->text()};
-    };
-    deletion.typed = QStringList{"2"};
-    deletion.readBack = [](Scene &scene) {
-        return scene.fixture.column(
-            QStringLiteral("SELECT Code FROM IDE UNION ALL SELECT 'Answer ' || Code FROM Answer"));
-    };
-    deletion.stored = QStringList{"1", "Answer 1"};
-    all << deletion;
+    c.open = opening<FrmCode>(typing(QStringLiteral("Text5"), QStringLiteral("2")));
+    c.store = clicking(QStringLiteral("Command2"), true);
+    c.onScreen = textOf(QStringLiteral("Text5"));
+    c.typed = QStringList{"2"};
+    c.readBack = query(
+        QStringLiteral("SELECT Code FROM IDE UNION ALL SELECT 'Answer ' || Code FROM Answer"));
+    c.stored = QStringList{"1", "Answer 1"};
+    return c;
+}
 
-    Case backup;
-    backup.name = QStringLiteral("backup");
-    backup.failure = CopyFailed;
-    backup.successes = QStringList{QStringLiteral("نسخه پشتيبان تهيه گرديد")};
-    backup.arrange = [](Scene &scene) {
+Case backup() {
+    const QString name = QStringLiteral("نسخه.mdbB");
+    Case c(QStringLiteral("backup"), CopyFailed, {QStringLiteral("نسخه پشتيبان تهيه گرديد")});
+    c.arrange = [](Scene &scene) {
         QVERIFY(QDir(scene.fixture.path()).mkpath(QStringLiteral("Back")));
     };
-    backup.open = [](Scene &scene) {
-        scene.window = new Frmbackup;
-        scene.window->show();
-        scene.box(QStringLiteral("Text1"))->setText(QStringLiteral("نسخه.mdbB"));
-    };
-    backup.store = [](Scene &scene) { scene.click(QStringLiteral("VisualButtonEx2")); };
-    backup.onScreen = [](Scene &scene) {
-        return QStringList{scene.box(QStringLiteral("Text1"))->text()};
-    };
-    backup.typed = QStringList{QStringLiteral("نسخه.mdbB")};
-    backup.readBack = [](Scene &scene) {
-        const QByteArray copy = bytesOf(scene.fixture.path() + QStringLiteral("/Back/نسخه.mdbB"));
+    c.open = opening<Frmbackup>(typing(QStringLiteral("Text1"), name));
+    c.store = clicking(QStringLiteral("VisualButtonEx2"));
+    c.onScreen = textOf(QStringLiteral("Text1"));
+    c.typed = QStringList{name};
+    c.readBack = [name](Scene &scene) {
+        const QByteArray copy = bytesOf(scene.fixture.path() + QStringLiteral("/Back/") + name);
         return QStringList{copy == bytesOf(scene.fixture.mainDatabase())
                                ? QStringLiteral("the database's bytes")
                                : QStringLiteral("%1 other bytes").arg(copy.size())};
     };
-    backup.stored = QStringList{QStringLiteral("the database's bytes")};
-    all << backup;
+    c.stored = QStringList{QStringLiteral("the database's bytes")};
+    return c;
+}
 
-    Case restore;
-    restore.name = QStringLiteral("restore");
-    restore.failure = CopyFailed;
-    restore.successes = QStringList{QStringLiteral("بازيابي اطلاعات انجام شد")};
+Case restore() {
+    Case c(QStringLiteral("restore"), CopyFailed, {QStringLiteral("بازيابي اطلاعات انجام شد")});
     // The backup in Back holds test-takers 1 and 2; the database only 1.
-    restore.arrange = [twoTestTakers](Scene &scene) {
-        twoTestTakers(scene);
+    c.arrange = [](Scene &scene) {
+        registerTestTakers(scene, {QStringLiteral("1"), QStringLiteral("2")});
         scene.fixture.reconnect();
         QVERIFY(QDir(scene.fixture.path()).mkpath(QStringLiteral("Back")));
         QVERIFY(QFile::copy(scene.fixture.mainDatabase(),
@@ -344,25 +336,21 @@ QList<Case> cases() {
         scene.fixture.exec(QStringLiteral("DELETE FROM IDE WHERE Code = '2'"));
         scene.fixture.exec(QStringLiteral("DELETE FROM Answer WHERE Code = '2'"));
     };
-    restore.open = [](Scene &scene) {
-        scene.window = new Frmbackup;
-        scene.window->show();
-        scene.box(QStringLiteral("Text2"))->setText(QStringLiteral("old.mdbB"));
-    };
-    restore.store = [](Scene &scene) {
-        scene.dialogs.pushReply(Reply::Yes);
-        scene.click(QStringLiteral("VisualButtonEx3"));
-    };
-    restore.onScreen = [](Scene &scene) {
-        return QStringList{scene.box(QStringLiteral("Text2"))->text()};
-    };
-    restore.typed = QStringList{QStringLiteral("old.mdbB")};
-    restore.readBack = [](Scene &scene) {
-        return scene.fixture.column(QStringLiteral("SELECT Code FROM IDE"));
-    };
-    restore.stored = QStringList{"1", "2"};
-    all << restore;
-    return all;
+    c.open = opening<Frmbackup>(typing(QStringLiteral("Text2"), QStringLiteral("old.mdbB")));
+    c.store = clicking(QStringLiteral("VisualButtonEx3"), true);
+    c.onScreen = textOf(QStringLiteral("Text2"));
+    c.typed = QStringList{QStringLiteral("old.mdbB")};
+    c.readBack = query(QStringLiteral("SELECT Code FROM IDE"));
+    c.stored = QStringList{"1", "2"};
+    return c;
+}
+
+// Every window's store. Still to come here, a Case each: the settings panels (clinic
+// particulars, logo flag, logo, question editor, theme) and the profile's Word export and PDF
+// saving.
+QList<Case> cases() {
+    return {registration(), testRun(),  answerSheet(), scoring(),
+            particulars(),  deletion(), backup(),      restore()};
 }
 
 } // namespace

@@ -1,13 +1,14 @@
-// A test's eye on the real Kelvane as it starts. Qt loads it into the program when the
-// environment names it (QT_PLUGIN_PATH and QT_QPA_GENERIC_PLUGINS=kelvanestartprobe); nothing of
-// it is built into the programs. It only watches and reports, one line each on standard output:
+// A test's eye on the real Kelvane as it starts. Qt loads it into the program, with the tests'
+// plugin (updaterdriver/), when the environment names it (QT_PLUGIN_PATH and
+// QT_QPA_GENERIC_PLUGINS=kelvanestartprobe); nothing of it is built into the programs. It only
+// watches, and reports each thing once, a line on standard output:
 //   window <objectName>           a top-level window has been shown
 //   box <title> | <text>          a message box is up (line breaks in the text as "\n")
-// Each line is written once.
 // The test reads the lines and ends the program itself.
 
+#include "startprobe.h"
+
 #include <QApplication>
-#include <QGenericPlugin>
 #include <QMessageBox>
 #include <QSet>
 #include <QTimer>
@@ -53,15 +54,6 @@ private:
 
 } // namespace
 
-class StartProbePlugin : public QGenericPlugin {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "startprobe.json")
-public:
-    QObject *create(const QString &key, const QString &) override {
-        if (key.compare(QLatin1String("kelvanestartprobe"), Qt::CaseInsensitive) != 0)
-            return nullptr;
-        return new StartProbe;
-    }
-};
-
-#include "startprobe.moc"
+QObject *createStartProbe() {
+    return new StartProbe;
+}
