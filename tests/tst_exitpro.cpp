@@ -114,7 +114,7 @@ void TestExitpro::loadShowsTheNormalPictures() {
     QCOMPARE(control<QAbstractButton>("k2")->text(), QStringLiteral("تأييد"));
     QCOMPARE(control<QAbstractButton>("c2")->text(), QStringLiteral("انصراف"));
     // The Esc button is there, but out of sight.
-    QVERIFY(!m_window->rect().intersects(control("Command1")->geometry()));
+    QVERIFY(!control("Command1")->isVisible());
 }
 
 void TestExitpro::picturesLightUnderThePointer() {
