@@ -10,6 +10,7 @@
 #include "httptestserver.h"
 #include "platform/desktop.h"
 #include "platform/singleinstance.h"
+#include "programend.h"
 #include "programfixture.h"
 #include "programstartrecorder.h"
 #include "scripteddialogs.h"
@@ -40,15 +41,6 @@ QList<exitpro *> exitWindows() {
     return windows;
 }
 
-// Runs the program's event loop until something ends the program (0) or the time runs out (1).
-int runUntilTheProgramEnds(const std::function<void()> &act) {
-    QTimer::singleShot(0, act);
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    timeout.start(5000);
-    return QCoreApplication::exec();
-}
 } // namespace
 
 class TestFrm1 : public QObject {
@@ -69,6 +61,19 @@ private:
 
     template <typename T> static T *child(QWidget *window, const char *name) {
         return window->findChild<T *>(QString::fromLatin1(name));
+    }
+    // The modal window a click opens, closed again by its button of that name.
+    static QString modalOpenedBy(QAbstractButton *opener, const char *closeButton) {
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            opened = box->objectName();
+            childOf<QAbstractButton>(box, QString::fromLatin1(closeButton))->click();
+        });
+        opener->click();
+        return opened;
     }
     static void moveMouseOver(QWidget *widget) {
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
@@ -320,15 +325,8 @@ private Q_SLOTS:
     void aboutBoxIsModal() {
         Frm1 *window = start();
         child<QPushButton>(window, "Command9")->click();
-        QString seen;
-        QTimer::singleShot(0, this, [&] {
-            QWidget *box = QApplication::activeModalWidget();
-            seen = box ? box->objectName() : QString();
-            if (box)
-                box->close();
-        });
-        child<QPushButton>(window, "Command12")->click();
-        QCOMPARE(seen, QStringLiteral("About"));
+        QCOMPARE(modalOpenedBy(child<QPushButton>(window, "Command12"), "Command1"),
+                 QStringLiteral("About"));
         // The menu's panels went first.
         QVERIFY(!child<QFrame>(window, "Frame8")->isVisible());
         QVERIFY(window->isVisible());
@@ -337,15 +335,8 @@ private Q_SLOTS:
     void updateWindowIsModal() {
         Frm1 *window = start();
         child<QPushButton>(window, "Command9")->click();
-        QString seen;
-        QTimer::singleShot(0, this, [&] {
-            QWidget *box = QApplication::activeModalWidget();
-            seen = box ? box->objectName() : QString();
-            if (box)
-                childOf<QPushButton>(box, QStringLiteral("Command2"))->click();
-        });
-        child<QPushButton>(window, "Cmndupdate")->click();
-        QCOMPARE(seen, QStringLiteral("FrmUpdate"));
+        QCOMPARE(modalOpenedBy(child<QPushButton>(window, "Cmndupdate"), "Command2"),
+                 QStringLiteral("FrmUpdate"));
         // Without closing the panels; the program goes on.
         QVERIFY(child<QFrame>(window, "Frame8")->isVisible());
         QVERIFY(window->isVisible());

@@ -24,6 +24,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 
 namespace kelvane {
 
@@ -82,15 +83,29 @@ bool readWholeFile(const QString &path, QByteArray *bytes, QString *error) {
     return true;
 }
 
-// A number box's whole number, or 0 when it holds none.
-qint64 numberIn(const QString &text) {
-    return leadingWholeNumber(asciiDigits(text));
+// The number a box's text stands for, as plain digits within the range: empty or non-numeric
+// text counts as the lowest.
+QString numberWithin(const QString &text, qint64 lowest, qint64 highest) {
+    return QString::number(
+        std::clamp<qint64>(leadingWholeNumber(asciiDigits(text)), lowest, highest));
 }
 
-// The statement a number box stands for, as plain digits: empty text is 1, and the number is
-// kept within 1 to 80.
-QString statementNumber(const QString &text) {
-    return QString::number(std::clamp<qint64>(numberIn(text), 1, questionnaire::StatementCount));
+// Keeps a number box within its range: a text that is not a plain number of the range is put
+// right at once, and each number the box comes to show is acted upon. Returns the step of the
+// box's buttons, which stays at either end without acting again.
+std::function<void(int)> keepWithin(QLineEdit *box, qint64 lowest, qint64 highest,
+                                    const std::function<void()> &settled) {
+    QObject::connect(box, &QLineEdit::textChanged, box, [=](const QString &text) {
+        const QString number = numberWithin(text, lowest, highest);
+        if (number != text)
+            box->setText(number); // the change acts upon it
+        else
+            settled();
+    });
+    return [=](int by) {
+        const qint64 shown = numberWithin(box->text(), lowest, highest).toLongLong();
+        box->setText(numberWithin(QString::number(shown + by), lowest, highest));
+    };
 }
 
 } // namespace
@@ -361,15 +376,14 @@ ThemePanel::ThemePanel(QWidget *parent) : QFrame(parent) {
     m_exitButton = panelButton(this, QStringLiteral("Command46"), QStringLiteral("خروج"), 1215,
                                1620, 1425, 465);
 
-    connect(m_number, &QLineEdit::textChanged, this, &ThemePanel::numberChanged);
-    connect(m_backButton, &QPushButton::clicked, this, [this] { step(-1); });
-    connect(m_nextButton, &QPushButton::clicked, this, [this] { step(1); });
+    const auto step = keepWithin(m_number, FirstTheme, LastTheme, [this] { applyTheme(); });
+    connect(m_backButton, &QPushButton::clicked, this, [step] { step(-1); });
+    connect(m_nextButton, &QPushButton::clicked, this, [step] { step(1); });
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::hide);
 }
 
 QString ThemePanel::themeName(const QString &text) {
-    const qint64 number = std::clamp<qint64>(numberIn(text), FirstTheme, LastTheme);
-    return QString::number(number);
+    return numberWithin(text, FirstTheme, LastTheme);
 }
 
 void ThemePanel::open(const QString &skinName) {
@@ -381,17 +395,8 @@ void ThemePanel::open(const QString &skinName) {
     m_number->setFocus();
 }
 
-void ThemePanel::step(int by) {
-    // At either end the number stays, and nothing is applied again.
-    m_number->setText(themeName(QString::number(numberIn(themeName(m_number->text())) + by)));
-}
-
-void ThemePanel::numberChanged() {
-    const QString name = themeName(m_number->text());
-    if (name != m_number->text()) {
-        m_number->setText(name); // the change applies it
-        return;
-    }
+void ThemePanel::applyTheme() {
+    const QString name = m_number->text();
     ApplySkin(window(), name);
     emit skinChanged(name);
     passed(window(), SkinFile::writeCurrentName(ProgramFolder::path(), name),
@@ -427,9 +432,10 @@ QuestionEditor::QuestionEditor(QWidget *parent) : QFrame(parent) {
     m_cancelButton = panelButton(this, QStringLiteral("Command15"), QStringLiteral("انصراف"), 1995,
                                  2640, 1500, 420);
 
-    connect(m_number, &QLineEdit::textChanged, this, &QuestionEditor::numberChanged);
-    connect(m_previousButton, &QPushButton::clicked, this, [this] { step(-1); });
-    connect(m_nextButton, &QPushButton::clicked, this, [this] { step(1); });
+    const auto step =
+        keepWithin(m_number, 1, questionnaire::StatementCount, [this] { showStatement(); });
+    connect(m_previousButton, &QPushButton::clicked, this, [step] { step(-1); });
+    connect(m_nextButton, &QPushButton::clicked, this, [step] { step(1); });
     connect(m_saveButton, &QPushButton::clicked, this, &QuestionEditor::save);
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::hide);
 }
@@ -450,23 +456,9 @@ void QuestionEditor::open() {
     m_statement->setFocus();
 }
 
-void QuestionEditor::numberChanged() {
-    const QString text = statementNumber(m_number->text());
-    if (text != m_number->text()) {
-        m_number->setText(text); // the change shows it
-        return;
-    }
-    showStatement();
-}
-
 void QuestionEditor::showStatement() {
     passed(window(), m_statements->setFilter(QStringLiteral("ID"), m_number->text()),
            notReadText());
-}
-
-void QuestionEditor::step(int by) {
-    // At either end the number stays and the statement is not read again.
-    m_number->setText(statementNumber(QString::number(numberIn(m_number->text()) + by)));
 }
 
 void QuestionEditor::save() {

@@ -125,8 +125,7 @@ signals:
     void skinChanged(const QString &name);
 
 private:
-    void numberChanged();
-    void step(int by);
+    void applyTheme();
 
     QLabel *m_caption = nullptr;         // Label2
     QLineEdit *m_number = nullptr;       // Txtthema
@@ -147,9 +146,7 @@ public:
     void open();
 
 private:
-    void numberChanged();
     void showStatement();
-    void step(int by);
     void save(); // Command16
 
     DataControl *m_statements = nullptr; // Adodc12
