@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
 
 using namespace kelvane;
@@ -373,7 +372,7 @@ private Q_SLOTS:
         auto *panel = child<QFrame>(window, "Frame1");
         QVERIFY(panel->isVisible());
         QVERIFY(!child<QFrame>(window, "Frame8")->isVisible());
-        const QString text = child<QTextEdit>(window, "Text19")->toPlainText();
+        const QString text = child<QPlainTextEdit>(window, "Text19")->toPlainText();
         QVERIFY(text.startsWith(QStringLiteral("منبع: ")));
         QVERIFY(text.contains(QStringLiteral("Frames of Mind")));
         QCOMPARE(text.split(QLatin1Char('\n')).size(), 2 + SourcesPanel::references().size());

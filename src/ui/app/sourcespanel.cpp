@@ -2,10 +2,8 @@
 
 #include "common/layout.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextEdit>
 
 namespace kelvane {
 
@@ -14,15 +12,18 @@ SourcesPanel::SourcesPanel(QWidget *parent) : QFrame(parent) {
     setFrameShape(QFrame::NoFrame);
     setLayoutDirection(Qt::RightToLeft);
 
-    m_text = new QTextEdit(this);
+    m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("Text19"));
-    m_text->setAcceptRichText(false);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setTabChangesFocus(true);
     placeTwips(m_text, 120, 120, 7485, 4500);
     setLayoutFont(m_text, QStringLiteral("Tahoma"), 14.25);
+    // The English references keep their reading order inside the right-to-left text.
+    QStringList lines = headingLines();
+    for (const QString &reference : references())
+        lines << QStringLiteral("\u200E") + reference + QStringLiteral("\u200E");
+    m_text->setPlainText(lines.join(QLatin1Char('\n')));
     makeRightToLeft(m_text);
-    fillText();
 
     m_closeButton = makeButton(this, QStringLiteral("Command13"), QStringLiteral("بستن"), 3150,
                                4740, 1425, 450);
@@ -50,32 +51,6 @@ QStringList SourcesPanel::references() {
         QStringLiteral("5. Groth-Marnat, G. (2003). Handbook of Psychological Assessment (4th "
                        "ed.). John Wiley & Sons."),
     };
-}
-
-void SourcesPanel::fillText() {
-    // The Persian lines read right to left; the English references left to right, each from the
-    // left edge, as they are printed.
-    QTextCursor cursor(m_text->document());
-    QTextBlockFormat persian;
-    persian.setLayoutDirection(Qt::RightToLeft);
-    persian.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    QTextBlockFormat english;
-    english.setLayoutDirection(Qt::LeftToRight);
-    english.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-    english.setTopMargin(4);
-    bool first = true;
-    const auto addLine = [&](const QString &line, const QTextBlockFormat &format) {
-        if (!first)
-            cursor.insertBlock();
-        first = false;
-        cursor.setBlockFormat(format);
-        cursor.insertText(line);
-    };
-    for (const QString &line : headingLines())
-        addLine(line, persian);
-    for (const QString &line : references())
-        addLine(line, english);
-    m_text->moveCursor(QTextCursor::Start);
 }
 
 void SourcesPanel::open() {

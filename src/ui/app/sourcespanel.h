@@ -4,7 +4,7 @@
 #include <QStringList>
 
 class QPushButton;
-class QTextEdit;
+class QPlainTextEdit;
 
 namespace kelvane {
 
@@ -22,9 +22,7 @@ public:
     static QStringList references();
 
 private:
-    void fillText();
-
-    QTextEdit *m_text = nullptr;          // Text19
+    QPlainTextEdit *m_text = nullptr;     // Text19
     QPushButton *m_closeButton = nullptr; // Command13
 };
 
