@@ -39,6 +39,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <utility>
+
 using namespace kelvane;
 
 namespace {
@@ -69,6 +71,7 @@ void capture(QWidget *window, const QString &name) {
 class ShotDialogs : public DialogService {
 public:
     QString code;
+    QString file;        // what the next open dialog returns
     QString captureNext; // the name of the next box to capture, empty for none
 
     void timedMessage(QWidget *owner, const QString &text, int) override {
@@ -92,7 +95,7 @@ public:
         return code;
     }
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override {
-        return QString();
+        return std::exchange(file, QString());
     }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override {
         return QString();
@@ -249,6 +252,10 @@ int main(int argc, char *argv[]) {
     child<QPushButton>(main, "Command10")->click();
 
     child<QPushButton>(main, "Command9")->click();
+    dialogs.file = ProgramFolder::logoFile();
+    dialogs.captureNext = QStringLiteral("message-logo");
+    QTimer::singleShot(0, [main] { child<QPushButton>(main, "Command65")->click(); });
+    wait(1500);
     child<QCheckBox>(main, "Check1")->setChecked(true);
     capture(main, QStringLiteral("frm1-settings"));
     child<QPushButton>(main, "Command68")->click();
