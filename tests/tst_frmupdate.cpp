@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -254,6 +255,43 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QCOMPARE(window.windowTitle(), QStringLiteral("Kelvane 2.1"));
         QVERIFY(child<QPushButton>(&window, "Command1")->isEnabled());
+    }
+
+    // Under /usr the updater could not write its download: a newer release is announced with
+    // where it comes from, and the program goes on. Up to date, the usual message stays.
+    void packageInstall_data() {
+        QTest::addColumn<QByteArray>("latest");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("newer") << QByteArray("22")
+                               << QStringLiteral("نسخه جديدي از نرم افزار منتشر شده است.\n"
+                                                 "اين نرم افزار با بسته نرم افزاري سيستم نصب شده "
+                                                 "است؛ نسخه جديد آن را با مدير بسته هاي سيستم يا "
+                                                 "مرکز نرم افزار نصب کنيد.");
+        QTest::newRow("the same") << QByteArray("21") << UpToDate;
+    }
+    void packageInstall() {
+        QFETCH(QByteArray, latest);
+        QFETCH(QString, message);
+        server->setReply(VersionPath, versionFile(latest));
+        QTemporaryDir root;
+        const QString binaries = makePackageInstall(root.path());
+        FrmUpdate window;
+        window.setUpdaterFolder(binaries);
+        window.show();
+        QSignalSpy started(&window, &FrmUpdate::updaterStarted);
+        child<QPushButton>(&window, "Command1")->click();
+
+        QCOMPARE(dialogs->texts(), QStringList{message});
+        QCOMPARE(dialogs->entries().first().title, QString());
+        QVERIFY(dialogs->entries().first().icon == DialogService::Icon::Information);
+        QVERIFY(dialogs->entries().first().rightToLeft);
+        QCOMPARE(recorder->starts().size(), 0);
+        QCOMPARE(started.count(), 0);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Kelvane 2.1"));
+        QVERIFY(child<QPushButton>(&window, "Command1")->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(QDir(binaries).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void runTellsTheProgramToEnd() {

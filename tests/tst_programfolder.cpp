@@ -2,14 +2,24 @@
 #include "common/skinfile.h"
 #include "platform/programfolder.h"
 #include "programfixture.h"
+#include "update/updatesource.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 using namespace kelvane;
+
+Q_DECLARE_METATYPE(kelvane::ProgramFolder::InstallKind)
 
 namespace {
 void writeFile(const QString &path, const QByteArray &content) {
@@ -45,39 +55,43 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("environment");
         QTest::addColumn<QString>("expected"); // "exe", "data" or a literal folder
+        // How the programs were installed, whichever folder holds the data.
+        QTest::addColumn<ProgramFolder::InstallKind>("kind");
 
+        using Kind = ProgramFolder::InstallKind;
         const QStringList none{QStringLiteral("Kelvane")};
         QTest::newRow("folder install") << "folder" << none << ""
-                                        << "exe";
+                                        << "exe" << Kind::Folder;
         QTest::newRow("bare folder of its own") << "bare" << none << ""
-                                                << "exe";
+                                                << "exe" << Kind::Folder;
         QTest::newRow("package under a prefix") << "prefix" << none << ""
-                                                << "data";
+                                                << "data" << Kind::Package;
         QTest::newRow("option") << "prefix"
                                 << QStringList{"Kelvane", "--program-folder", "/clinic/a"}
                                 << "/clinic/env"
-                                << "/clinic/a";
+                                << "/clinic/a" << Kind::Package;
         QTest::newRow("option with =")
             << "folder" << QStringList{"Kelvane", "--program-folder=/clinic/b"} << ""
-            << "/clinic/b";
+            << "/clinic/b" << Kind::Folder;
         QTest::newRow("environment") << "folder" << none << "/clinic/env"
-                                     << "/clinic/env";
+                                     << "/clinic/env" << Kind::Folder;
         QTest::newRow("option without a value")
             << "folder" << QStringList{"Kelvane", "--program-folder"} << ""
-            << "exe";
+            << "exe" << Kind::Folder;
     }
     void folderIsChosen() {
         QFETCH(QString, layout);
         QFETCH(QStringList, arguments);
         QFETCH(QString, environment);
         QFETCH(QString, expected);
+        QFETCH(ProgramFolder::InstallKind, kind);
         QTemporaryDir root;
         const QString binaries = root.filePath(QStringLiteral("usr/bin"));
         QDir().mkpath(binaries);
         if (layout == QLatin1String("folder"))
             QDir().mkpath(binaries + QStringLiteral("/skin"));
         if (layout == QLatin1String("prefix"))
-            QDir().mkpath(prefixSkins(binaries));
+            makePackageInstall(root.path());
         if (!environment.isEmpty())
             qputenv("KELVANE_PROGRAM_FOLDER", environment.toUtf8());
         const QString data = root.filePath(QStringLiteral("home/.local/share/Kelvane"));
@@ -90,24 +104,52 @@ private Q_SLOTS:
             QCOMPARE(folder, data);
         else
             QCOMPARE(folder, expected);
+        QCOMPARE(ProgramFolder::installKind(binaries), kind);
         // Deciding leaves nothing behind in the executable's folder.
         QCOMPARE(QDir(binaries).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
-    void readOnlyExecutableFolderSendsDataToTheUser() {
+    // A folder install this user cannot write keeps its data in the user's folder, and the
+    // setup program cannot update it. Permissions do not bind root: there the folder is a
+    // read-only mount.
+    void readOnlyExecutableFolder() {
         QTemporaryDir root;
         const QString binaries = root.filePath(QStringLiteral("Kelvane"));
-        QDir().mkpath(binaries + QStringLiteral("/skin"));
-        QFile::setPermissions(binaries, QFile::ReadOwner | QFile::ExeOwner);
-        QFile probe(binaries + QStringLiteral("/probe"));
-        if (probe.open(QIODevice::WriteOnly)) { // root writes anyway
-            probe.remove();
-            QFile::setPermissions(binaries, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("permissions do not bind this user");
+        QDir().mkpath(binaries);
+        std::function<void()> undo;
+        const auto restore = qScopeGuard([&undo] {
+            if (undo)
+                undo();
+        });
+#ifdef Q_OS_UNIX
+        const bool privileged = geteuid() == 0;
+#else
+        const bool privileged = false;
+#endif
+        if (privileged) {
+            if (QProcess::execute(QStringLiteral("mount"),
+                                  {"-t", "tmpfs", "-o", "size=64k", "tmpfs", binaries}) != 0)
+                QSKIP("this machine does not allow mounting a tmpfs");
+            undo = [binaries] { QProcess::execute(QStringLiteral("umount"), {binaries}); };
+            QDir().mkpath(binaries + QStringLiteral("/skin"));
+            QCOMPARE(QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", binaries}), 0);
+        } else {
+            QDir().mkpath(binaries + QStringLiteral("/skin"));
+            QFile::setPermissions(binaries, QFile::ReadOwner | QFile::ExeOwner);
+            undo = [binaries] {
+                QFile::setPermissions(binaries,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            };
         }
+
         const QString data = root.filePath(QStringLiteral("data"));
         QCOMPARE(ProgramFolder::resolve({QStringLiteral("Kelvane")}, binaries, data), data);
-        QFile::setPermissions(binaries, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(ProgramFolder::installKind(binaries), ProgramFolder::InstallKind::ReadOnlyFolder);
+        const Status updatable = UpdateSource::inPlaceUpdate(binaries);
+        QVERIFY(!updatable.ok());
+        QVERIFY2(updatable.error().startsWith(QStringLiteral("پوشه برنامه قابل نوشتن نيست:")) &&
+                     updatable.error().contains(QDir::toNativeSeparators(binaries)),
+                 qPrintable(updatable.error()));
     }
 
     void installedSkinsAreFound() {

@@ -1,4 +1,5 @@
 #include "httptestserver.h"
+#include "programfixture.h"
 #include "programstartrecorder.h"
 #include "scripteddialogs.h"
 #include "update/filedownloader.h"
@@ -295,6 +296,31 @@ private Q_SLOTS:
         QVERIFY(server->requests().isEmpty());
         QCOMPARE(updateButton()->text(), Download);
         QCOMPARE(filesInFolder(), QStringList());
+    }
+
+    // Under /usr the download could never be written: the updater says where new releases come
+    // from before any transfer, and stays open.
+    void packageInstallDownloadsNothing() {
+        server->setReply(SetupPath, setupProgram(3000));
+        QTemporaryDir root;
+        const QString binaries = makePackageInstall(root.path());
+        window = std::make_unique<Progress>(binaries);
+        window->show();
+        QSignalSpy ended(window.get(), &Progress::ended);
+        updateButton()->click();
+
+        QCOMPARE(dialogs->texts(),
+                 QStringList{QStringLiteral("اين نرم افزار با بسته نرم افزاري سيستم نصب شده است؛ "
+                                            "نسخه جديد آن را با مدير بسته هاي سيستم يا مرکز نرم "
+                                            "افزار نصب کنيد.")});
+        QVERIFY(dialogs->entries().first().icon == DialogService::Icon::Information);
+        QVERIFY(server->requests().isEmpty());
+        QCOMPARE(updateButton()->text(), Download);
+        QCOMPARE(child<QProgressBar>("ProgressBar")->value(), 0);
+        QCOMPARE(QDir(binaries).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(recorder->starts().size(), 0);
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(window->isVisible());
     }
 
     void percentFollowsTheBar() {

@@ -13,6 +13,7 @@
 #include "controls.h"
 #include "layoutcheck.h"
 #include "programfixture.h"
+#include "report/reportpreview.h"
 #include "scoring/frmklid.h"
 #include "scoring/frmp.h"
 #include "scripteddialogs.h"
@@ -59,6 +60,8 @@ private:
 
     // Shown, placed and drawn; then on the screen and without clipped or overlapping texts.
     void verifyWindow(QWidget *window, LayoutCheck &check, int widthTwips, int heightTwips);
+    // A report's preview: on the screen, nothing clipped.
+    void verifyPreview(QWidget *preview);
 
 private Q_SLOTS:
     void initTestCase() { setUpUserInterface(); }
@@ -106,7 +109,8 @@ void TestWindowFit::cleanup() {
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (qobject_cast<FrmCode *>(window) || qobject_cast<FrmkLID *>(window) ||
             qobject_cast<Frmp *>(window) || qobject_cast<Frmpas2 *>(window) ||
-            qobject_cast<exitpro *>(window) || qobject_cast<Frmbackup *>(window))
+            qobject_cast<exitpro *>(window) || qobject_cast<Frmbackup *>(window) ||
+            qobject_cast<ReportPreview *>(window))
             windows << window;
     }
     for (const QPointer<QWidget> &window : std::as_const(windows))
@@ -146,6 +150,15 @@ void TestWindowFit::verifyWindow(QWidget *window, LayoutCheck &check, int widthT
         QVERIFY(window->height() + 40 > area.height() - 12);
     }
     const QStringList problems = check.problems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestWindowFit::verifyPreview(QWidget *preview) {
+    QVERIFY(preview);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    const QRect area = preview->screen()->availableGeometry();
+    QVERIFY2(area.contains(preview->frameGeometry()), qPrintable(preview->windowTitle()));
+    const QStringList problems = LayoutCheck(preview).problems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
@@ -366,14 +379,46 @@ void TestWindowFit::scoringAndProfile() {
     }
     child<QPushButton>(scoring, "Command7")->click();
 
+    const auto shownPreview = [] {
+        ReportPreview *found = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *preview = qobject_cast<ReportPreview *>(window);
+                preview && preview->isVisible())
+                found = preview;
+        return found;
+    };
+    child<QPushButton>(scoring, "Command3")->click();
+    ReportPreview *list = shownPreview();
+    verifyPreview(list);
+    list->close();
+
     child<QPushButton>(scoring, "Cmdprof")->click();
     Frmp *sheet = Frmp::loaded();
     QVERIFY(sheet);
-    LayoutCheck check(sheet);
-    for (int value = 0; value < 8; ++value)
-        check.allowElided(QStringLiteral("lblSID(%1)").arg(value));
-    check.allowElided(QStringLiteral("Label1(5)")).allowElided(QStringLiteral("Label1(6)"));
-    verifyWindow(sheet, check, 11850, 8745);
+    const auto verifySheet = [this, sheet] {
+        LayoutCheck check(sheet);
+        for (int value = 0; value < 8; ++value)
+            check.allowElided(QStringLiteral("lblSID(%1)").arg(value));
+        check.allowElided(QStringLiteral("Label1(5)")).allowElided(QStringLiteral("Label1(6)"));
+        verifyWindow(sheet, check, 11850, 8745);
+    };
+    verifySheet();
+
+    // Reduced for the printed profile, without its frame, the sheet stays on the screen; then
+    // it is whole again beneath the preview.
+    child<QPushButton>(sheet, "cmdprint")->click();
+    QVERIFY(sheet->isReduced());
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QVERIFY(sheet->screen()->availableGeometry().contains(sheet->frameGeometry()));
+        LayoutCheck check(sheet);
+        const QStringList problems = check.problems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+    QTRY_VERIFY(shownPreview());
+    verifyPreview(shownPreview());
+    QVERIFY(!sheet->isReduced());
+    verifySheet();
 }
 
 void TestWindowFit::placement() {

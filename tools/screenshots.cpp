@@ -16,6 +16,7 @@
 #include "data/datacontrol.h"
 #include "platform/dialogservice.h"
 #include "platform/programfolder.h"
+#include "report/reportpreview.h"
 #include "scoring/frmklid.h"
 #include "scoring/frmp.h"
 #include "testing/frmcode.h"
@@ -175,6 +176,21 @@ void installLogo() {
     logo.save(ProgramFolder::logoFile(), "PNG");
 }
 
+ReportPreview *shownPreview() {
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *preview = qobject_cast<ReportPreview *>(window); preview && preview->isVisible())
+            return preview;
+    return nullptr;
+}
+
+// The preview a command has just opened, captured and closed.
+void capturePreview(const QString &name) {
+    if (ReportPreview *preview = shownPreview()) {
+        capture(preview, name);
+        preview->close();
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -298,6 +314,9 @@ int main(int argc, char *argv[]) {
     capture(directory, QStringLiteral("frmcode"));
     child<QComboBox>(directory, "DataCombo1")->setEditText(particulars.at(1));
     capture(directory, QStringLiteral("frmcode-search"));
+    child<QComboBox>(directory, "Combo3")->setEditText(QStringLiteral("C"));
+    child<QPushButton>(directory, "Command1")->click();
+    capturePreview(QStringLiteral("reportpreview-group"));
     child<QLineEdit>(directory, "Text5")->setText(QStringLiteral("2"));
     dialogs.captureNext = QStringLiteral("message-delete");
     QTimer::singleShot(0, [directory] { child<QPushButton>(directory, "Command2")->click(); });
@@ -317,8 +336,15 @@ int main(int argc, char *argv[]) {
     child<QPushButton>(scoring, "Command2")->click();
     capture(scoring, QStringLiteral("frmklid-help"));
     child<QPushButton>(scoring, "Command7")->click();
+    child<QPushButton>(scoring, "Command3")->click();
+    capturePreview(QStringLiteral("reportpreview-list"));
     child<QPushButton>(scoring, "Cmdprof")->click();
     capture(Frmp::loaded(), QStringLiteral("frmp"));
+    child<QPushButton>(Frmp::loaded(), "cmdprint")->click();
+    capture(Frmp::loaded(), QStringLiteral("frmp-reduced"));
+    wait(600);
+    capturePreview(QStringLiteral("reportpreview-profile"));
+    capture(Frmp::loaded(), QStringLiteral("frmp-restored"));
     Frmp::loaded()->close();
     scoring->close();
     wait(200);

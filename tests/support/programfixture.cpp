@@ -196,3 +196,12 @@ void ProgramFixture::installSkins(const QString &current) {
     if (list.open(QIODevice::WriteOnly | QIODevice::Truncate))
         list.write(current.toUtf8() + "\r\n");
 }
+
+QString makePackageInstall(const QString &root) {
+    const QString binaries = QDir(root).filePath(QStringLiteral("usr/bin"));
+    const QString skins = QDir::cleanPath(binaries + QLatin1Char('/') +
+                                          QStringLiteral(KELVANE_SKIN_FOLDER_FROM_BINARIES));
+    if (!QDir().mkpath(binaries) || !QDir().mkpath(skins))
+        qFatal("cannot lay out a package install in %s", qPrintable(root));
+    return binaries;
+}

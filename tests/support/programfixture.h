@@ -59,3 +59,7 @@ private:
     QString m_mainConnection;
     QString m_settingsConnection;
 };
+
+// Lays out in root an install under a prefix, as the Debian package makes one: root/usr/bin and
+// the shared skin folder it points to. Returns the bin folder.
+QString makePackageInstall(const QString &root);

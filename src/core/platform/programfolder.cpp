@@ -52,13 +52,19 @@ QString ProgramFolder::resolve(const QStringList &arguments, const QString &exec
     const QString fromEnvironment = qEnvironmentVariable("KELVANE_PROGRAM_FOLDER");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    // A prefix's bin folder is shared by every program and every user, even when it can be
-    // written (by root): the data goes to the user's folder.
-    const bool folderInstall = QFileInfo(executableFolder + QStringLiteral("/skin")).isDir() ||
-                               !QFileInfo(prefixSkinFolder(executableFolder)).isDir();
-    if ((folderInstall && canCreateFilesIn(executableFolder)) || userDataFolder.isEmpty())
+    if (installKind(executableFolder) == InstallKind::Folder || userDataFolder.isEmpty())
         return executableFolder;
     return userDataFolder;
+}
+
+ProgramFolder::InstallKind ProgramFolder::installKind(const QString &executableFolder) {
+    // A prefix's bin folder is shared by every program and every user, even when it can be
+    // written (by root): it is never taken for a folder of our own.
+    const bool ownFolder = QFileInfo(executableFolder + QStringLiteral("/skin")).isDir() ||
+                           !QFileInfo(prefixSkinFolder(executableFolder)).isDir();
+    if (!ownFolder)
+        return InstallKind::Package;
+    return canCreateFilesIn(executableFolder) ? InstallKind::Folder : InstallKind::ReadOnlyFolder;
 }
 
 QString ProgramFolder::installedSkinFolder(const QString &executableFolder) {

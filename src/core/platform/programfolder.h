@@ -13,6 +13,14 @@ namespace kelvane {
 // ("--program-folder DIR") or KELVANE_PROGRAM_FOLDER may name another one.
 class ProgramFolder {
 public:
+    // How the programs were installed, seen from their executables' folder.
+    enum class InstallKind {
+        Folder,         // a folder of its own that can be written (the setup program's, a build)
+        Package,        // under a prefix such as /usr: the system's package manager owns it
+        ReadOnlyFolder, // a folder of its own that this user cannot write
+    };
+    static InstallKind installKind(const QString &executableFolder);
+
     static QString path();
     static void setPath(const QString &folder);
     // Picks the folder from the arguments, then the environment, then the executable's folder,

@@ -1,5 +1,9 @@
 #include "update/updatesource.h"
 
+#include "platform/programfolder.h"
+
+#include <QDir>
+
 namespace kelvane::UpdateSource {
 
 namespace {
@@ -39,6 +43,23 @@ QString updaterProgramName() {
 #else
     return QStringLiteral("Kelvaneupdate");
 #endif
+}
+
+Status inPlaceUpdate(const QString &executableFolder) {
+    switch (ProgramFolder::installKind(executableFolder)) {
+    case ProgramFolder::InstallKind::Folder:
+        return Status::success();
+    case ProgramFolder::InstallKind::Package:
+        return Status::failure(
+            QStringLiteral("اين نرم افزار با بسته نرم افزاري سيستم نصب شده است؛ نسخه جديد آن را "
+                           "با مدير بسته هاي سيستم يا مرکز نرم افزار نصب کنيد."));
+    case ProgramFolder::InstallKind::ReadOnlyFolder:
+        break;
+    }
+    return Status::failure(
+        QStringLiteral("پوشه برنامه قابل نوشتن نيست:\n\u200E%1\u200E\nنسخه جديد را کسي نصب "
+                       "کند که اجازه نوشتن در اين پوشه را دارد (مثلاً مدير رايانه).")
+            .arg(QDir::toNativeSeparators(executableFolder)));
 }
 
 QString runningVersionText() {

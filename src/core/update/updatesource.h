@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/status.h"
+
 #include <QString>
 
 namespace kelvane {
@@ -17,6 +19,10 @@ QString setupFileName();
 QString setupUrl();
 // The updater program's file name on this platform.
 QString updaterProgramName();
+// Whether the setup program can put a new release into the folder of our executables. Where it
+// cannot (a package under /usr, a folder this user cannot write), the failure's text tells the
+// user how the new release is installed instead.
+Status inPlaceUpdate(const QString &executableFolder);
 
 // "Kelvane 2.1": the title, a blank, major, full stop, minor.
 QString runningVersionText();

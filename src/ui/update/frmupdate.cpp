@@ -110,24 +110,9 @@ void FrmUpdate::checkClicked() {
     if (m_closeAfterCheck) {
         // The user left while the server was being asked: no outcome is acted upon.
     } else if (latest > UpdateSource::runningVersionValue()) {
-        const QString updater = QDir(m_updaterFolder).filePath(UpdateSource::updaterProgramName());
-        const Status started =
-            ProgramStarter::start(updater, ProgramStarter::WindowState::Minimised);
         hourglass.release();
-        if (started) {
-            m_updaterStarted = true;
-            m_checking = false;
-            accept();
-            emit updaterStarted();
+        if (startUpdater())
             return;
-        }
-        DialogService::Message failure;
-        failure.title = QStringLiteral("خطا");
-        failure.text = QStringLiteral("برنامه بروز رساني اجرا نشد:\n\u200E%1\u200E\n%2")
-                           .arg(QDir::toNativeSeparators(updater), started.error());
-        failure.icon = DialogService::Icon::Critical;
-        failure.rightToLeft = true;
-        DialogService::current().message(this, failure);
     } else {
         hourglass.release();
         DialogService::Message upToDate;
@@ -145,6 +130,39 @@ void FrmUpdate::checkClicked() {
         m_closeAfterCheck = false;
         QDialog::reject();
     }
+}
+
+bool FrmUpdate::startUpdater() {
+    // Installed where the setup program cannot go (a package, a folder this user cannot write),
+    // the updater would only fail at the end of its download: the user learns instead where the
+    // new release comes from.
+    const Status updatable = UpdateSource::inPlaceUpdate(m_updaterFolder);
+    if (!updatable) {
+        DialogService::Message elsewhere;
+        elsewhere.text =
+            QStringLiteral("نسخه جديدي از نرم افزار منتشر شده است.\n") + updatable.error();
+        elsewhere.icon = DialogService::Icon::Information;
+        elsewhere.rightToLeft = true;
+        DialogService::current().message(this, elsewhere);
+        return false;
+    }
+    const QString updater = QDir(m_updaterFolder).filePath(UpdateSource::updaterProgramName());
+    const Status started = ProgramStarter::start(updater, ProgramStarter::WindowState::Minimised);
+    if (started) {
+        m_updaterStarted = true;
+        m_checking = false;
+        accept();
+        emit updaterStarted();
+        return true;
+    }
+    DialogService::Message failure;
+    failure.title = QStringLiteral("خطا");
+    failure.text = QStringLiteral("برنامه بروز رساني اجرا نشد:\n\u200E%1\u200E\n%2")
+                       .arg(QDir::toNativeSeparators(updater), started.error());
+    failure.icon = DialogService::Icon::Critical;
+    failure.rightToLeft = true;
+    DialogService::current().message(this, failure);
+    return false;
 }
 
 } // namespace kelvane

@@ -39,6 +39,8 @@ public slots:
 
 private:
     void checkClicked();
+    // Hands over to the updater; false (the user told why) when the program is to stay.
+    bool startUpdater();
 
     QLabel *m_versionLabel = nullptr;       // Label1
     QLabel *m_instructions = nullptr;       // SkinLabel1

@@ -141,6 +141,17 @@ void Progress::updateClicked() {
         m_updateButton->setText(idleCaption());
         return;
     }
+    // A package's folder is the package manager's, and a folder this user cannot write would
+    // only fail at the end of the download: say where the new release comes from instead.
+    const Status updatable = UpdateSource::inPlaceUpdate(m_folder);
+    if (!updatable) {
+        DialogService::Message elsewhere;
+        elsewhere.text = updatable.error();
+        elsewhere.icon = DialogService::Icon::Information;
+        elsewhere.rightToLeft = true;
+        DialogService::current().message(this, elsewhere);
+        return;
+    }
     const QString url = m_address->text();
     const QString name = GetFileName(url);
     if (name.isEmpty()) {
