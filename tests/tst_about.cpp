@@ -134,7 +134,7 @@ void TestAbout::firstLabelColoursFollowTheClassicPalette() {
 void TestAbout::sentenceClosesUpIntoTheCredit() {
     const QString spread = About::spreadSentence();
     QVERIFY(spread.contains(QLatin1Char('.')));
-    QVERIFY(spread.contains(QStringLiteral("  ")));
+    QVERIFY(spread.count(QLatin1Char(' ')) >= About::finishedSentence().size() - 1);
     QVERIFY(!About::finishedSentence().contains(QLatin1Char('.')));
     QLineEdit *sentence = m_box->findChild<QLineEdit *>("Text1");
     // One change per tick: first the blanks go, then each full stop becomes a blank.

@@ -4,6 +4,7 @@
 #include "app/mainwindowhost.h"
 #include "backup/frmbackup.h"
 #include "common/layout.h"
+#include "programend.h"
 #include "programfixture.h"
 #include "scripteddialogs.h"
 
@@ -21,16 +22,6 @@ using namespace kelvane;
 namespace {
 const QString BackupCaption = QStringLiteral(" تهيه نسخه پشتيبان");
 const QString BackingUpCaption = QStringLiteral("پشتيبان گيري");
-
-// Runs the program's event loop until something ends the program (0) or the time runs out (1).
-int runUntilTheProgramEnds(const std::function<void()> &act) {
-    QTimer::singleShot(0, act);
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    timeout.start(5000);
-    return QCoreApplication::exec();
-}
 
 Frmbackup *openBackupWindow() {
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -114,7 +105,7 @@ void TestExitpro::loadShowsTheNormalPictures() {
     QCOMPARE(control<QAbstractButton>("k2")->text(), QStringLiteral("تأييد"));
     QCOMPARE(control<QAbstractButton>("c2")->text(), QStringLiteral("انصراف"));
     // The Esc button is there, but out of sight.
-    QVERIFY(!m_window->rect().intersects(control("Command1")->geometry()));
+    QVERIFY(!control("Command1")->isVisible());
 }
 
 void TestExitpro::picturesLightUnderThePointer() {

@@ -1,13 +1,21 @@
+#include "app/about.h"
+#include "app/exitpro.h"
 #include "app/frm1.h"
 #include "app/mainwindowhost.h"
+#include "app/sourcespanel.h"
 #include "app/startup.h"
+#include "common/layout.h"
 #include "controls.h"
 #include "data/datacontrol.h"
+#include "httptestserver.h"
 #include "platform/desktop.h"
 #include "platform/singleinstance.h"
+#include "programend.h"
 #include "programfixture.h"
+#include "programstartrecorder.h"
 #include "scripteddialogs.h"
 #include "testing/frmtest.h"
+#include "update/frmupdate.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,8 +26,21 @@
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTest>
+#include <QTimer>
 
 using namespace kelvane;
+
+namespace {
+// The exit windows open now.
+QList<exitpro *> exitWindows() {
+    QList<exitpro *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<exitpro *>(widget); window && window->isVisible())
+            windows << window;
+    return windows;
+}
+
+} // namespace
 
 class TestFrm1 : public QObject {
     Q_OBJECT
@@ -40,6 +61,19 @@ private:
     template <typename T> static T *child(QWidget *window, const char *name) {
         return window->findChild<T *>(QString::fromLatin1(name));
     }
+    // The modal window a click opens, closed again by its button of that name.
+    static QString modalOpenedBy(QAbstractButton *opener, const char *closeButton) {
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            opened = box->objectName();
+            childOf<QAbstractButton>(box, QString::fromLatin1(closeButton))->click();
+        });
+        opener->click();
+        return opened;
+    }
     static void moveMouseOver(QWidget *widget) {
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -54,6 +88,9 @@ private Q_SLOTS:
         Desktop::setUrlHandler([this](const QUrl &url) { opened << url; });
     }
     void cleanup() {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<exitpro *>(widget))
+                delete widget;
         delete MainWindowHost::loaded();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         locks.clear();
@@ -211,14 +248,136 @@ private Q_SLOTS:
         QVERIFY(calculatorStarted);
     }
 
-    void escapeLeavesLikeExit() {
+    void leavingOpensTheExitWindow_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<int>("top"); // of the exit window, twips; 0: none opens
+        QTest::newRow("Command6") << "Command6"
+                                  << "2" << 4500;
+        QTest::newRow("Command6 after a registration") << "Command6"
+                                                       << "1" << 4500;
+        QTest::newRow("Esc") << "Esc"
+                             << "2" << 4500;
+        QTest::newRow("close box") << "close"
+                                   << "2" << 1500;
+        QTest::newRow("close box after a registration") << "close"
+                                                        << "1" << 0;
+    }
+    void leavingOpensTheExitWindow() {
+        QFETCH(QString, how);
+        QFETCH(QString, flag);
+        QFETCH(int, top);
         Frm1 *window = start();
         QPointer<Frm1> guard(window);
-        QApplication::setActiveWindow(window);
-        QTest::keyClick(window, Qt::Key_Escape);
+        window->setLeaveFlag(flag);
+        if (how == QLatin1String("Esc")) {
+            QApplication::setActiveWindow(window);
+            QTest::keyClick(window, Qt::Key_Escape);
+        } else if (how == QLatin1String("close")) {
+            window->close();
+        } else {
+            child<QPushButton>(window, "Command6")->click();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The main window is unloaded in every case.
         QVERIFY(!guard);
         QVERIFY(!MainWindowHost::loaded());
+        const QList<exitpro *> exits = exitWindows();
+        QCOMPARE(exits.size(), top ? 1 : 0);
+        if (top)
+            QCOMPARE(exits.first()->pos(), QPoint(twips(5000), twips(top)));
+    }
+
+    void exitWindowKeepsTheProgramRunning() {
+        Frm1 *window = start();
+        // Nothing but the exit window is left: the program waits for its answer.
+        QCOMPARE(runUntilTheProgramEnds([window] {
+                     window->close();
+                     QTimer::singleShot(300, [] {
+                         if (exitWindows().size() == 1)
+                             QCoreApplication::exit(2);
+                     });
+                 }),
+                 2);
+    }
+
+    void cancelInTheExitWindowLoadsTheMainWindowAnew() {
+        fixture->addTestTaker(QStringLiteral("1"));
+        Frm1 *window = start();
+        window->setLeaveFlag(QStringLiteral("1"));
+        child<QPushButton>(window, "Command9")->click();
+        child<QPushButton>(window, "Command6")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        exitpro *exit = exitWindows().value(0);
+        QVERIFY(exit);
+        QWidget *cancel = childOf<QWidget>(exit, QStringLiteral("c1"));
+        QTest::mouseMove(exit, cancel->geometry().center());
+        QTest::mouseClick(childOf<QWidget>(exit, QStringLiteral("c2")), Qt::LeftButton);
+        Frm1 *fresh = MainWindowHost::loaded();
+        QVERIFY(fresh);
+        QVERIFY(fresh->isVisible());
+        QCOMPARE(fresh->leaveFlag(), QStringLiteral("2"));
+        QVERIFY(!child<QFrame>(fresh, "Frame8")->isVisible());
+        QTRY_VERIFY(exitWindows().isEmpty());
+    }
+
+    void aboutBoxIsModal() {
+        Frm1 *window = start();
+        child<QPushButton>(window, "Command9")->click();
+        QCOMPARE(modalOpenedBy(child<QPushButton>(window, "Command12"), "Command1"),
+                 QStringLiteral("About"));
+        // The menu's panels went first.
+        QVERIFY(!child<QFrame>(window, "Frame8")->isVisible());
+        QVERIFY(window->isVisible());
+    }
+
+    void updateWindowIsModal() {
+        Frm1 *window = start();
+        child<QPushButton>(window, "Command9")->click();
+        QCOMPARE(modalOpenedBy(child<QPushButton>(window, "Cmndupdate"), "Command2"),
+                 QStringLiteral("FrmUpdate"));
+        // Without closing the panels; the program goes on.
+        QVERIFY(child<QFrame>(window, "Frame8")->isVisible());
+        QVERIFY(window->isVisible());
+        QVERIFY(exitWindows().isEmpty());
+    }
+
+    void startedUpdaterEndsTheProgramAtOnce() {
+        HttpTestServer server;
+        server.setReply("/Soft/Kelvane//LastVersion.txt",
+                        HttpTestServer::reply("HTTP/1.1 200 OK", "99"));
+        qputenv("KELVANE_UPDATE_SERVER", server.url(QString()).toUtf8());
+        ProgramStartRecorder recorder;
+        Frm1 *window = start();
+        const int ended = runUntilTheProgramEnds([window] {
+            QTimer::singleShot(0, [] {
+                QWidget *box = QApplication::activeModalWidget();
+                if (box && box->objectName() == QLatin1String("FrmUpdate"))
+                    childOf<QPushButton>(box, QStringLiteral("Command1"))->click();
+            });
+            child<QPushButton>(window, "Cmndupdate")->click();
+        });
+        qunsetenv("KELVANE_UPDATE_SERVER");
+        QCOMPARE(ended, 0);
+        QCOMPARE(recorder.starts().size(), 1);
+        // No exit window and no backup offer on the way out.
+        QVERIFY(exitWindows().isEmpty());
+        QVERIFY(dialogs->entries().isEmpty());
+    }
+
+    void sourcesPanel() {
+        Frm1 *window = start();
+        child<QPushButton>(window, "Command9")->click();
+        child<QPushButton>(window, "Command11")->click();
+        auto *panel = child<QFrame>(window, "Frame1");
+        QVERIFY(panel->isVisible());
+        QVERIFY(!child<QFrame>(window, "Frame8")->isVisible());
+        const QString text = child<QPlainTextEdit>(window, "Text19")->toPlainText();
+        QVERIFY(text.startsWith(QStringLiteral("منبع: ")));
+        QVERIFY(text.contains(QStringLiteral("Frames of Mind")));
+        QCOMPARE(text.split(QLatin1Char('\n')).size(), 2 + SourcesPanel::references().size());
+        child<QPushButton>(window, "Command13")->click();
+        QVERIFY(!panel->isVisible());
     }
 };
 

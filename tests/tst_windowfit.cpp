@@ -1,23 +1,30 @@
 // Every landed window as a new user sees it, filled with long Persian particulars: wholly on the
 // screen's available area, no text clipped or drawn over a neighbour. Run on the 1280x1024 screen
 // the layouts are made for, and (tst_windowfit_laptop) on 1366x768 at 125 %.
+#include "app/about.h"
+#include "app/exitpro.h"
 #include "app/frm1.h"
 #include "app/mainwindowhost.h"
 #include "app/navigation.h"
 #include "app/startup.h"
+#include "backup/frmbackup.h"
 #include "common/layout.h"
 #include "common/textfit.h"
 #include "controls.h"
 #include "layoutcheck.h"
 #include "programfixture.h"
+#include "report/reportpreview.h"
 #include "scoring/frmklid.h"
 #include "scoring/frmp.h"
 #include "scripteddialogs.h"
 #include "testing/frmcode.h"
 #include "testing/frmpas2.h"
 #include "testing/frmtest.h"
+#include "update/frmupdate.h"
+#include "updater/progress.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 using namespace kelvane;
 
@@ -52,6 +60,8 @@ private:
 
     // Shown, placed and drawn; then on the screen and without clipped or overlapping texts.
     void verifyWindow(QWidget *window, LayoutCheck &check, int widthTwips, int heightTwips);
+    // A report's preview: on the screen, nothing clipped.
+    void verifyPreview(QWidget *preview);
 
 private Q_SLOTS:
     void initTestCase() { setUpUserInterface(); }
@@ -59,6 +69,8 @@ private Q_SLOTS:
     void cleanup();
 
     void mainWindowAndRegistration();
+    void settingsPanels();
+    void leavingWindows();
     void testRun();
     void answerSheet();
     void directory();
@@ -96,7 +108,9 @@ void TestWindowFit::cleanup() {
     QList<QPointer<QWidget>> windows;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (qobject_cast<FrmCode *>(window) || qobject_cast<FrmkLID *>(window) ||
-            qobject_cast<Frmp *>(window) || qobject_cast<Frmpas2 *>(window))
+            qobject_cast<Frmp *>(window) || qobject_cast<Frmpas2 *>(window) ||
+            qobject_cast<exitpro *>(window) || qobject_cast<Frmbackup *>(window) ||
+            qobject_cast<ReportPreview *>(window))
             windows << window;
     }
     for (const QPointer<QWidget> &window : std::as_const(windows))
@@ -139,6 +153,15 @@ void TestWindowFit::verifyWindow(QWidget *window, LayoutCheck &check, int widthT
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
+void TestWindowFit::verifyPreview(QWidget *preview) {
+    QVERIFY(preview);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    const QRect area = preview->screen()->availableGeometry();
+    QVERIFY2(area.contains(preview->frameGeometry()), qPrintable(preview->windowTitle()));
+    const QStringList problems = LayoutCheck(preview).problems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
 void TestWindowFit::mainWindowAndRegistration() {
     Frm1 *main = MainWindowHost::show();
     {
@@ -168,6 +191,129 @@ void TestWindowFit::mainWindowAndRegistration() {
     for (const char *value : {"Text6", "Text4", "Text7"})
         check.allowElided(QString::fromLatin1(value));
     verifyWindow(main, check, 10530, 8340);
+}
+
+void TestWindowFit::settingsPanels() {
+    m_fixture->exec(QStringLiteral("UPDATE \"Theme\" SET \"T1\" = ?, \"T4\" = ?, \"T6\" = ?"),
+                    {QStringLiteral("paziresh.arameshe.andisheh@clinic-tehran.example.ir"),
+                     QStringLiteral("https://www.arameshe-andisheh-pouya.example.ir/"),
+                     QStringLiteral("021-88776655 / 0912-3456789")},
+                    true);
+    Frm1 *main = MainWindowHost::show();
+    const auto verifyPanel = [&](const QList<QPair<QString, QString>> &overlaps,
+                                 const QStringList &elided) {
+        main->setFocus();
+        LayoutCheck check(main);
+        check.allowOverlap(QStringLiteral("SkinLabel21(10)"), QStringLiteral("Command14"))
+            .allowOverlap(QStringLiteral("SkinLabel21(10)"), QStringLiteral("Cmandkanal"))
+            .allowElided(QStringLiteral("SkinLabel1"));
+        // The panels lie over the version line and the notice, as laid out.
+        for (const char *panel : {"Frame1", "Frame2", "Frame6", "Frame8", "Frame9"})
+            for (const char *covered :
+                 {"SkinLabel9", "SkinLabel21(10)", "Command14", "Cmandkanal", "Picture1"})
+                check.allowOverlap(QString::fromLatin1(panel), QString::fromLatin1(covered));
+        for (const auto &[first, second] : overlaps)
+            check.allowOverlap(first, second);
+        for (const QString &name : elided)
+            check.allowElided(name);
+        verifyWindow(main, check, 10530, 8340);
+    };
+
+    child<QPushButton>(main, "Command9")->click();
+    verifyPanel({}, {});
+    child<QCheckBox>(main, "Check1")->setChecked(true);
+    verifyPanel({}, {});
+    child<QPushButton>(main, "Command68")->click();
+    verifyPanel({}, {});
+    // The question editor lies over the menu's top edge and over the theme chooser.
+    child<QPushButton>(main, "Cmndedit")->click();
+    child<QLineEdit>(main, "Text21")->setText(QStringLiteral("59"));
+    verifyPanel({{QStringLiteral("Frame2"), QStringLiteral("Frame8")},
+                 {QStringLiteral("Frame2"), QStringLiteral("Frame6")}},
+                {});
+    child<QPushButton>(main, "Command15")->click();
+    child<QPushButton>(main, "Command67")->click();
+    verifyPanel({}, {QStringLiteral("Text31"), QStringLiteral("Text30")});
+    child<QPushButton>(main, "Command7")->click();
+    // The sources panel, placed as laid out, lies over the header's foot and the help button.
+    child<QPushButton>(main, "Command11")->click();
+    verifyPanel({{QStringLiteral("Frame1"), QStringLiteral("SkinLabel1")},
+                 {QStringLiteral("Frame1"), QStringLiteral("CmdHelp")}},
+                {});
+}
+
+void TestWindowFit::leavingWindows() {
+    {
+        exitpro *window = new exitpro;
+        window->show();
+        LayoutCheck check(window);
+        // The lit pictures lie on the normal ones.
+        check.allowOverlap(QStringLiteral("k1"), QStringLiteral("k2"))
+            .allowOverlap(QStringLiteral("c1"), QStringLiteral("c2"));
+        verifyWindow(window, check, 4980, 3360);
+        // Both captions of the blinking check box fit.
+        for (const QString &caption :
+             {QStringLiteral(" تهيه نسخه پشتيبان"), QStringLiteral("پشتيبان گيري")}) {
+            child<QCheckBox>(window, "Check1")->setText(caption);
+            const QStringList problems = check.problems();
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        }
+        delete window;
+    }
+    {
+        About box;
+        box.show();
+        LayoutCheck check(&box);
+        verifyWindow(&box, check, 8400, 7200);
+        // Every credit line in every label, and the sentence at every step of its assembly.
+        const QStringList credits = About::creditLines();
+        auto *sentence = child<QLineEdit>(&box, "Text1");
+        for (const char *name : {"Timer1", "Timer10", "Timer3"})
+            child<QTimer>(&box, name)->stop();
+        for (int i = 0; i < credits.size(); ++i) {
+            for (int n = 1; n <= 4; ++n)
+                child<QLabel>(&box, QStringLiteral("Label%1").arg(n).toLatin1())
+                    ->setText(credits.at((i + n) % credits.size()));
+            const QStringList problems = check.problems();
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        }
+        while (sentence->text() != About::finishedSentence()) {
+            QMetaObject::invokeMethod(child<QTimer>(&box, "Timer3"), "timeout");
+            const QStringList problems = check.problems();
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        }
+    }
+    {
+        Frmbackup *window = new Frmbackup;
+        window->show();
+        child<QLineEdit>(window, "Text1")
+            ->setText(m_fixture->path() + QStringLiteral("/Back/Gardnerدر تاريخ1402.11.28 "
+                                                         "ساعت)14.35).mdbB"));
+        window->setFocus();
+        {
+            LayoutCheck check(window);
+            check.allowElided(QStringLiteral("Text1"));
+            verifyWindow(window, check, 7035, 3705);
+        }
+        child<QPushButton>(window, "Command3")->click();
+        LayoutCheck check(window);
+        check.allowElided(QStringLiteral("Text1"))
+            .allowOverlap(QStringLiteral("Frame1"), QStringLiteral("*"));
+        verifyWindow(window, check, 7035, 3705);
+        delete window;
+    }
+    {
+        FrmUpdate window;
+        window.show();
+        LayoutCheck check(&window);
+        verifyWindow(&window, check, 6300, 3000);
+    }
+    {
+        Progress window(m_fixture->path());
+        window.show();
+        LayoutCheck check(&window);
+        verifyWindow(&window, check, 8400, 2900);
+    }
 }
 
 void TestWindowFit::testRun() {
@@ -233,14 +379,46 @@ void TestWindowFit::scoringAndProfile() {
     }
     child<QPushButton>(scoring, "Command7")->click();
 
+    const auto shownPreview = [] {
+        ReportPreview *found = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *preview = qobject_cast<ReportPreview *>(window);
+                preview && preview->isVisible())
+                found = preview;
+        return found;
+    };
+    child<QPushButton>(scoring, "Command3")->click();
+    ReportPreview *list = shownPreview();
+    verifyPreview(list);
+    list->close();
+
     child<QPushButton>(scoring, "Cmdprof")->click();
     Frmp *sheet = Frmp::loaded();
     QVERIFY(sheet);
-    LayoutCheck check(sheet);
-    for (int value = 0; value < 8; ++value)
-        check.allowElided(QStringLiteral("lblSID(%1)").arg(value));
-    check.allowElided(QStringLiteral("Label1(5)")).allowElided(QStringLiteral("Label1(6)"));
-    verifyWindow(sheet, check, 11850, 8745);
+    const auto verifySheet = [this, sheet] {
+        LayoutCheck check(sheet);
+        for (int value = 0; value < 8; ++value)
+            check.allowElided(QStringLiteral("lblSID(%1)").arg(value));
+        check.allowElided(QStringLiteral("Label1(5)")).allowElided(QStringLiteral("Label1(6)"));
+        verifyWindow(sheet, check, 11850, 8745);
+    };
+    verifySheet();
+
+    // Reduced for the printed profile, without its frame, the sheet stays on the screen; then
+    // it is whole again beneath the preview.
+    child<QPushButton>(sheet, "cmdprint")->click();
+    QVERIFY(sheet->isReduced());
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QVERIFY(sheet->screen()->availableGeometry().contains(sheet->frameGeometry()));
+        LayoutCheck check(sheet);
+        const QStringList problems = check.problems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+    QTRY_VERIFY(shownPreview());
+    verifyPreview(shownPreview());
+    QVERIFY(!sheet->isReduced());
+    verifySheet();
 }
 
 void TestWindowFit::placement() {

@@ -5,31 +5,42 @@
 //
 //     kelvane_screenshots OUTPUT_FOLDER [SKIN_NUMBER]
 
+#include "app/about.h"
+#include "app/exitpro.h"
 #include "app/frm1.h"
 #include "app/mainwindowhost.h"
 #include "app/navigation.h"
 #include "app/startup.h"
+#include "backup/frmbackup.h"
 #include "data/database.h"
 #include "data/datacontrol.h"
 #include "platform/dialogservice.h"
 #include "platform/programfolder.h"
+#include "report/reportpreview.h"
 #include "scoring/frmklid.h"
 #include "scoring/frmp.h"
 #include "testing/frmcode.h"
 #include "testing/frmpas2.h"
 #include "testing/frmtest.h"
+#include "update/frmupdate.h"
+#include "updater/progress.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+
+#include <utility>
 
 using namespace kelvane;
 
@@ -61,6 +72,7 @@ void capture(QWidget *window, const QString &name) {
 class ShotDialogs : public DialogService {
 public:
     QString code;
+    QString file;        // what the next open dialog returns
     QString captureNext; // the name of the next box to capture, empty for none
 
     void timedMessage(QWidget *owner, const QString &text, int) override {
@@ -84,7 +96,7 @@ public:
         return code;
     }
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override {
-        return QString();
+        return std::exchange(file, QString());
     }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override {
         return QString();
@@ -142,6 +154,43 @@ template <typename T> T *child(QWidget *window, const char *name) {
     return window->findChild<T *>(QString::fromLatin1(name));
 }
 
+// A clinic logo of our own, stored as the logo file.
+void installLogo() {
+    QImage logo(360, 240, QImage::Format_RGB32);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 360, 240);
+    fill.setColorAt(0, QColor(0x2E, 0x6E, 0xB8));
+    fill.setColorAt(1, QColor(0x6A, 0x5A, 0x9C));
+    painter.fillRect(logo.rect(), fill);
+    painter.setBrush(QColor(255, 255, 255, 200));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(180, 100), 60, 60);
+    painter.setPen(Qt::white);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(34);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 170, 360, 60), Qt::AlignCenter, QStringLiteral("آرامش"));
+    painter.end();
+    logo.save(ProgramFolder::logoFile(), "PNG");
+}
+
+ReportPreview *shownPreview() {
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *preview = qobject_cast<ReportPreview *>(window); preview && preview->isVisible())
+            return preview;
+    return nullptr;
+}
+
+// The preview a command has just opened, captured and closed.
+void capturePreview(const QString &name) {
+    if (ReportPreview *preview = shownPreview()) {
+        capture(preview, name);
+        preview->close();
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -197,6 +246,7 @@ int main(int argc, char *argv[]) {
         return 1;
     }
 
+    installLogo();
     ShotDialogs dialogs;
     dialogs.code = QStringLiteral("1");
     DialogService::install(&dialogs);
@@ -216,6 +266,29 @@ int main(int argc, char *argv[]) {
     capture(main, QStringLiteral("frm1-list"));
     child<QComboBox>(main, "Combo1")->hidePopup();
     child<QPushButton>(main, "Command10")->click();
+
+    child<QPushButton>(main, "Command9")->click();
+    dialogs.file = ProgramFolder::logoFile();
+    dialogs.captureNext = QStringLiteral("message-logo");
+    QTimer::singleShot(0, [main] { child<QPushButton>(main, "Command65")->click(); });
+    wait(1500);
+    child<QCheckBox>(main, "Check1")->setChecked(true);
+    capture(main, QStringLiteral("frm1-settings"));
+    child<QPushButton>(main, "Command68")->click();
+    capture(main, QStringLiteral("frm1-theme"));
+    child<QPushButton>(main, "Command46")->click();
+    child<QPushButton>(main, "Cmndedit")->click();
+    child<QLineEdit>(main, "Text21")->setText(QStringLiteral("59"));
+    capture(main, QStringLiteral("frm1-editor"));
+    child<QPushButton>(main, "Command15")->click();
+    child<QPushButton>(main, "Command67")->click();
+    child<QLineEdit>(main, "Text24")->setText(QStringLiteral("paziresh@arameshe-andisheh.ir"));
+    child<QLineEdit>(main, "Text28")->setText(QStringLiteral("021-88776655"));
+    capture(main, QStringLiteral("frm1-clinic"));
+    child<QPushButton>(main, "Command7")->click();
+    child<QPushButton>(main, "Command11")->click();
+    capture(main, QStringLiteral("frm1-sources"));
+    child<QPushButton>(main, "Command13")->click();
 
     child<QPushButton>(main, "Command2")->click();
     FrmTest *run = FrmTest::loaded();
@@ -241,6 +314,9 @@ int main(int argc, char *argv[]) {
     capture(directory, QStringLiteral("frmcode"));
     child<QComboBox>(directory, "DataCombo1")->setEditText(particulars.at(1));
     capture(directory, QStringLiteral("frmcode-search"));
+    child<QComboBox>(directory, "Combo3")->setEditText(QStringLiteral("C"));
+    child<QPushButton>(directory, "Command1")->click();
+    capturePreview(QStringLiteral("reportpreview-group"));
     child<QLineEdit>(directory, "Text5")->setText(QStringLiteral("2"));
     dialogs.captureNext = QStringLiteral("message-delete");
     QTimer::singleShot(0, [directory] { child<QPushButton>(directory, "Command2")->click(); });
@@ -260,11 +336,49 @@ int main(int argc, char *argv[]) {
     child<QPushButton>(scoring, "Command2")->click();
     capture(scoring, QStringLiteral("frmklid-help"));
     child<QPushButton>(scoring, "Command7")->click();
+    child<QPushButton>(scoring, "Command3")->click();
+    capturePreview(QStringLiteral("reportpreview-list"));
     child<QPushButton>(scoring, "Cmdprof")->click();
     capture(Frmp::loaded(), QStringLiteral("frmp"));
+    child<QPushButton>(Frmp::loaded(), "cmdprint")->click();
+    capture(Frmp::loaded(), QStringLiteral("frmp-reduced"));
+    wait(600);
+    capturePreview(QStringLiteral("reportpreview-profile"));
+    capture(Frmp::loaded(), QStringLiteral("frmp-restored"));
     Frmp::loaded()->close();
     scoring->close();
     wait(200);
+
+    {
+        About box;
+        box.show();
+        wait(1500);
+        capture(&box, QStringLiteral("about"));
+    }
+    {
+        auto *window = new exitpro;
+        window->show();
+        capture(window, QStringLiteral("exitpro"));
+        delete window;
+    }
+    {
+        auto *window = new Frmbackup;
+        window->show();
+        capture(window, QStringLiteral("frmbackup"));
+        child<QPushButton>(window, "Command3")->click();
+        capture(window, QStringLiteral("frmbackup-help"));
+        delete window;
+    }
+    {
+        FrmUpdate window;
+        window.show();
+        capture(&window, QStringLiteral("frmupdate"));
+    }
+    {
+        Progress window(folder.path());
+        window.show();
+        capture(&window, QStringLiteral("progress"));
+    }
     DialogService::install(nullptr);
     delete MainWindowHost::loaded();
     FrmTest::unload();

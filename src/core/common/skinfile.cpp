@@ -1,5 +1,7 @@
 #include "common/skinfile.h"
 
+#include "platform/filesystem.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -27,6 +29,10 @@ std::optional<QString> SkinFile::readCurrentName(const QString &programFolder) {
            line.at(end) != QLatin1Char('\r') && line.at(end) != QLatin1Char('\n'))
         ++end;
     return line.left(end);
+}
+
+Status SkinFile::writeCurrentName(const QString &programFolder, const QString &name) {
+    return FileSystem::writeWholeFile(listPath(programFolder), name.toUtf8() + "\r\n");
 }
 
 std::optional<QString> SkinFile::readSheet(const QString &programFolder, const QString &name,

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -67,6 +68,21 @@ Status replaceFile(const QString &source, const QString &target) {
     if (error)
         return systemFailure(error);
     return syncFolder(QFileInfo(target).absolutePath());
+}
+
+Status writeWholeFile(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return Status::failure(error);
+    }
+    // QSaveFile forces the data to the disk before it renames.
+    if (!file.commit())
+        return Status::failure(file.errorString());
+    return syncFolder(QFileInfo(path).absolutePath());
 }
 
 Status linkFile(const QString &existing, const QString &newName) {

@@ -2,6 +2,7 @@
 
 #include "common/status.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QFileDevice;
@@ -20,6 +21,9 @@ Status syncFolder(const QString &folder);
 // Puts `source` in the place of `target` in one step: `target` is either the old file or the
 // new one, never missing or half written. Both must be on the same drive.
 Status replaceFile(const QString &source, const QString &target);
+// Replaces the file whole with the bytes: they are written beside it, forced to the disk and
+// renamed into its place, so the file is either the old one or the new one, never half written.
+Status writeWholeFile(const QString &path, const QByteArray &bytes);
 // A second name for an existing file (a hard link); fails where the drive has no such thing.
 Status linkFile(const QString &existing, const QString &newName);
 

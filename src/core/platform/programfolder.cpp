@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace kelvane {
@@ -93,13 +92,8 @@ Status ProgramFolder::prepare(const QString &folder) {
     // The skin list is only a choice of look: without one the default look stays, so a list
     // that cannot be written does not keep the program from starting.
     const QString list = SkinFile::listPath(folder);
-    if (!QFileInfo::exists(list) && QDir().mkpath(QFileInfo(list).path())) {
-        QSaveFile file(list);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write("1\r\n");
-            file.commit();
-        }
-    }
+    if (!QFileInfo::exists(list) && QDir().mkpath(QFileInfo(list).path()))
+        (void)SkinFile::writeCurrentName(folder, QStringLiteral("1"));
     return Status::success();
 }
 

@@ -3,6 +3,7 @@
 #include "app/frm1.h"
 #include "app/picturebutton.h"
 #include "common/layout.h"
+#include "common/textfit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace kelvane {
 
@@ -88,7 +91,7 @@ QString About::spreadSentence() {
     for (int i = 0; i < sentence.size(); ++i) {
         spread += sentence.at(i) == QLatin1Char(' ') ? QLatin1Char('.') : sentence.at(i);
         if (i + 1 < sentence.size())
-            spread += QString(1 + i % 3, QLatin1Char(' '));
+            spread += QLatin1Char(' ');
     }
     return spread;
 }
@@ -98,6 +101,7 @@ About::About(QWidget *parent) : QDialog(parent) {
     // No title bar and no place in the task bar.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     sizeTwips(this, WidthTwips, HeightTwips);
+    setLayoutDirection(Qt::RightToLeft);
     buildControls();
 
     m_assembleTimer->start();
@@ -120,26 +124,30 @@ About::~About() = default;
 void About::buildControls() {
     const QColor lineColour = palette().color(QPalette::HighlightedText);
     for (int i = 0; i < 4; ++i) {
-        QLabel *line = new QLabel(this);
-        line->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        line->setFont(layoutFont(QStringLiteral("Arial"), 15.75, true));
+        const LinePlace &design = DesignPlaces[i];
+        QLabel *line = makeLabel(this, QStringLiteral("Label%1").arg(i + 1), QString(), design.left,
+                                 design.top, std::max(design.width, 15), LineHeightTwips);
+        setLayoutFont(line, QStringLiteral("Arial"), 15.75, true);
         makeRightToLeft(line);
         setTextColour(line, lineColour);
         m_lines[i] = line;
         m_lineTops[i] = DesignPlaces[i].top;
     }
 
-    m_sentence = makeTextBox(this, QStringLiteral("Text1"), 2040, 6600, 4095, 285);
+    // Wide enough for the spread-out sentence, left of the exit button.
+    m_sentence = makeTextBox(this, QStringLiteral("Text1"), 480, 6600, 6120, 285);
     m_sentence->setReadOnly(true);
     m_sentence->setAlignment(Qt::AlignCenter);
     m_sentence->setFocusPolicy(Qt::NoFocus);
     setTextColour(m_sentence, QColor(0, 0, 192));
-    // The finished sentence fits the box whatever font stands in for the named one.
-    QFont sentenceFont = layoutFont(QStringLiteral("Tahoma"), 9);
-    const int room = m_sentence->width() - 8;
-    while (sentenceFont.pointSizeF() > 6.5 &&
-           QFontMetrics(sentenceFont).horizontalAdvance(finishedSentence()) > room)
-        sentenceFont.setPointSizeF(sentenceFont.pointSizeF() - 0.5);
+    // One size for every step of the assembly: the largest at which the spread-out sentence
+    // fits the box, whatever font stands in for the named one.
+    setLayoutFont(m_sentence, QStringLiteral("Tahoma"), 9);
+    QFont sentenceFont = m_sentence->font();
+    const QRect room = lineEditTextBox(m_sentence);
+    while (pointSizeOf(sentenceFont) > MinimumFontPointSize &&
+           !textFits(spreadSentence(), sentenceFont, room, Qt::AlignHCenter | Qt::AlignVCenter))
+        sentenceFont.setPointSizeF(pointSizeOf(sentenceFont) - 0.25);
     m_sentence->setFont(sentenceFont);
 
     m_exitButton = new PictureButton(PictureButton::Art::Exit, false, QStringLiteral("خروج"), this);
@@ -250,12 +258,13 @@ void About::paintEvent(QPaintEvent *) {
     }
 
     // The title band, above where the lines leave.
-    const QRectF band(0, 0, area.width(), twips(RecycleTopTwips) - 6);
+    const QRectF band(0, 0, area.width(), toPixels(this, RecycleTopTwips) - 6);
     QLinearGradient bandFill(band.topLeft(), band.bottomLeft());
     bandFill.setColorAt(0, QColor(0x1B, 0x33, 0x55));
     bandFill.setColorAt(1, QColor(0x1B, 0x33, 0x55, 0));
     painter.fillRect(band, bandFill);
     QFont title = layoutFont(QStringLiteral("Arial"), 22, true);
+    title.setPointSizeF(title.pointSizeF() * layoutFactor(this));
     painter.setFont(title);
     painter.setPen(QColor(0xFF, 0xE0, 0x8A));
     painter.drawText(band, Qt::AlignCenter, QStringLiteral("Kelvane"));

@@ -21,8 +21,11 @@ constexpr int CaptionIntervalMs = 500;
 exitpro::exitpro(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("exitpro"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // A tool window: no title bar and no place in the task bar.
+    // A tool window: no title bar and no place in the task bar. While the main window is
+    // unloaded it is the program's only window, which keeps the program running.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_QuitOnClose);
+    setLayoutDirection(Qt::RightToLeft);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(0, 192, 192));
     setPalette(background);
@@ -47,16 +50,16 @@ void exitpro::buildControls() {
     m_question =
         makeLabel(this, QStringLiteral("Label1"),
                   QStringLiteral("آيا مي خواهيد از برنامه خارج شويد"), 360, 630, 4320, 765);
-    m_question->setFont(layoutFont(QStringLiteral("B Nazanin"), 18, true));
+    setLayoutFont(m_question, QStringLiteral("B Nazanin"), 18, true);
+    makeRightToLeft(m_question);
     m_question->setAlignment(Qt::AlignCenter);
-    m_question->setLayoutDirection(Qt::RightToLeft);
     m_question->setWordWrap(true);
 
     m_backupBox = new QCheckBox(QStringLiteral("تهيه نسخه پشتيبان"), this);
     m_backupBox->setObjectName(QStringLiteral("Check1"));
     placeTwips(m_backupBox, 930, 1440, 3195, 390);
-    m_backupBox->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
-    m_backupBox->setLayoutDirection(Qt::RightToLeft);
+    setLayoutFont(m_backupBox, QStringLiteral("B Nazanin"), 12, true);
+    makeRightToLeft(m_backupBox);
 
     const auto makePicture = [this](const QString &name, PictureButton::Art art, bool lit,
                                     const QString &word, int left) {
@@ -82,10 +85,10 @@ void exitpro::buildControls() {
     connect(m_confirmLit, &QAbstractButton::clicked, this, &exitpro::confirm);
     connect(m_cancelLit, &QAbstractButton::clicked, this, &exitpro::cancel);
 
-    // Outside the visible area: it is there for Esc alone.
-    m_escapeButton =
-        makeButton(this, QStringLiteral("Command1"), QString(), -1500, -1500, 600, 300);
+    // Never seen: it is there for Esc alone.
+    m_escapeButton = makeButton(this, QStringLiteral("Command1"), QString(), 0, 0, 0, 0);
     m_escapeButton->setFocusPolicy(Qt::NoFocus);
+    m_escapeButton->hide();
     makeCancelButton(this, m_escapeButton);
     connect(m_escapeButton, &QPushButton::clicked, this, &exitpro::confirm);
 }

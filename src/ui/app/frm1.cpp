@@ -1,7 +1,11 @@
 #include "app/frm1.h"
 
+#include "app/about.h"
+#include "app/exitflow.h"
 #include "app/navigation.h"
 #include "app/registrationpanel.h"
+#include "app/settingspanels.h"
+#include "app/sourcespanel.h"
 #include "common/fieldbinding.h"
 #include "common/layout.h"
 #include "common/messages.h"
@@ -12,9 +16,9 @@
 #include "platform/programfolder.h"
 #include "testing/frmpas2.h"
 #include "testing/frmtest.h"
+#include "update/frmupdate.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
@@ -31,14 +35,6 @@ const char *const HintProperty = "hint";
 
 QString productTitle() {
     return QStringLiteral("Kelvane %1.%2").arg(KELVANE_VERSION_MAJOR).arg(KELVANE_VERSION_MINOR);
-}
-
-QFrame *makePanel(QWidget *parent, const QString &name) {
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->hide();
-    return frame;
 }
 } // namespace
 
@@ -81,7 +77,7 @@ Frm1::Frm1(QWidget *parent) : QWidget(parent) {
     setLeaveFlag(QStringLiteral("2"));
     placeTwips(m_sourcesPanel, 495, 585, 7725, 5340);
     placeTwips(m_questionEditor, 1080, 720, 7155, 3180);
-    loadLogo();
+    m_settingsMenu->loadLogo();
     BuildContactBlock();
 }
 
@@ -202,57 +198,43 @@ void Frm1::buildMenu() {
     connect(m_calculatorButton, &QPushButton::clicked, this, &Frm1::startCalculator);
     connect(m_exitButton, &QPushButton::clicked, this, &Frm1::leave);
     connect(m_answerSheetButton, &QPushButton::clicked, this, &Frm1::openAnswerSheet);
-    // Command9, Command12, Cmndupdate and Command11 open windows and panels still to come.
+    connect(m_settingsButton, &QPushButton::clicked, this, &Frm1::openSettings);
+    connect(m_aboutButton, &QPushButton::clicked, this, &Frm1::openAbout);
+    connect(m_updateButton, &QPushButton::clicked, this, &Frm1::openUpdate);
+    connect(m_sourcesButton, &QPushButton::clicked, this, &Frm1::openSources);
     makeCancelButton(this, m_exitButton);
 }
 
 void Frm1::buildPanels() {
-    // Settings menu: the logo and its flag.
-    m_settingsPanel = makePanel(this, QStringLiteral("Frame8"));
-    m_logoFlag = new QCheckBox(QStringLiteral("آرم را نمايش ندهد"), m_settingsPanel);
-    m_logoFlag->setObjectName(QStringLiteral("Check1"));
-    placeTwips(m_logoFlag, 120, 2900, 2400, 390);
-    m_logoImage = new QLabel(m_settingsPanel);
-    m_logoImage->setObjectName(QStringLiteral("Image1"));
-    m_logoImage->setScaledContents(true);
-    m_logoImage->hide();
-    m_logoPicture = new QLabel(m_settingsPanel);
-    m_logoPicture->setObjectName(QStringLiteral("Picture2"));
-    m_logoPicture->setScaledContents(true);
-    m_logoPicture->setFrameShape(QFrame::Box);
-    placeTwips(m_logoPicture, 120, 240, 1800, 1800);
-
-    // Clinic particulars: the settings row's fields.
-    m_clinicPanel = makePanel(this, QStringLiteral("Frame9"));
-    int top = 240;
-    const auto clinicBox = [&](const char *name) {
-        QLineEdit *box = makeTextBox(m_clinicPanel, QString::fromLatin1(name), 240, top, 4500, 375);
-        top += 480;
-        return box;
-    };
-    m_clinicName = clinicBox("Text31");
-    m_clinicAddress = clinicBox("Text30");
-    for (const char *name : {"Text24", "Text29", "Text2", "Text14", "Text27", "Text28"})
-        m_contactFields << clinicBox(name);
-    for (QLineEdit *box : {m_clinicName, m_clinicAddress}) {
-        makeRightToLeft(box);
-        box->setAlignment(Qt::AlignCenter);
-    }
-    connect(m_clinicName, &QLineEdit::textChanged, m_header, &QLabel::setText);
-
     m_registration = new RegistrationPanel(this);
     connect(m_registration, &RegistrationPanel::saved, this, &Frm1::registrationSaved);
     connect(m_registration, &RegistrationPanel::cancelled, this, &Frm1::HidePanels);
 
-    m_themePanel = makePanel(this, QStringLiteral("Frame6"));
-    m_sourcesPanel = makePanel(this, QStringLiteral("Frame1"));
-    m_questionEditor = makePanel(this, QStringLiteral("Frame2"));
+    m_settingsMenu = new SettingsMenu(this);
+    connect(m_settingsMenu, &SettingsMenu::themeRequested, this, &Frm1::openTheme);
+    connect(m_settingsMenu, &SettingsMenu::clinicRequested, this, &Frm1::openClinic);
+    connect(m_settingsMenu, &SettingsMenu::editorRequested, this,
+            [this] { m_questionEditor->open(); });
+    connect(m_settingsMenu, &SettingsMenu::logoRequested, this, &Frm1::chooseLogo);
+    connect(m_settingsMenu, &SettingsMenu::closeRequested, this, &Frm1::HidePanels);
+
+    m_clinicPanel = new ClinicPanel(this);
+    connect(m_clinicPanel, &ClinicPanel::nameChanged, m_header, &QLabel::setText);
+
+    m_themePanel = new ThemePanel(this);
+    connect(m_themePanel, &ThemePanel::skinChanged, this,
+            [this](const QString &name) { m_skinName = name; });
+
+    m_questionEditor = new QuestionEditor(this);
+    m_sourcesPanel = new SourcesPanel(this);
 }
 
 void Frm1::openDataControls() {
     using schema::FileKind;
     m_settings = openDataControl(this, QStringLiteral("Adodc1"), FileKind::Settings,
                                  QStringLiteral("Theme"));
+    m_statements =
+        openDataControl(this, QStringLiteral("Adodc12"), FileKind::Main, QStringLiteral("QUS"));
     m_testTakers =
         openDataControl(this, QStringLiteral("Adodc2"), FileKind::Main, QStringLiteral("IDE"));
     m_answers =
@@ -262,27 +244,10 @@ void Frm1::openDataControls() {
     m_codeLookup =
         openDataControl(this, QStringLiteral("Adodc5"), FileKind::Main, QStringLiteral("IDE"));
 
-    bindField(m_clinicName, m_settings, QStringLiteral("Name"));
-    bindField(m_clinicAddress, m_settings, QStringLiteral("Adress"));
-    const char *const contactFields[] = {"T1", "T2", "T3", "T4", "T5", "T6"};
-    for (int i = 0; i < m_contactFields.size(); ++i)
-        bindField(m_contactFields.at(i), m_settings, QString::fromLatin1(contactFields[i]));
-    bindField(m_logoFlag, m_settings, QStringLiteral("Check1"));
+    m_clinicPanel->bindData(m_settings);
+    m_settingsMenu->bindData(m_settings);
+    m_questionEditor->bindData(m_statements);
     m_registration->bindData({m_testTakers, m_answers, m_answersMirror, m_codeLookup});
-}
-
-void Frm1::loadLogo() {
-    // Any failure leaves both pictures empty.
-    QPixmap picture;
-    if (picture.load(ProgramFolder::logoFile(), "JPG") || picture.load(ProgramFolder::logoFile())) {
-        m_logo = picture;
-        m_logoImage->setPixmap(picture);
-        m_logoPicture->setPixmap(picture);
-    } else {
-        m_logo = QPixmap();
-        m_logoImage->clear();
-        m_logoPicture->clear();
-    }
 }
 
 QString Frm1::leaveFlag() const {
@@ -292,16 +257,19 @@ void Frm1::setLeaveFlag(const QString &flag) {
     m_leaveFlag->setText(flag);
 }
 QString Frm1::clinicName() const {
-    return m_clinicName->text();
+    return m_clinicPanel->name();
 }
 QString Frm1::clinicAddress() const {
-    return m_clinicAddress->text();
+    return m_clinicPanel->address();
 }
 QString Frm1::contactBlock() const {
     return m_contactText;
 }
+QPixmap Frm1::logo() const {
+    return m_settingsMenu->logo();
+}
 bool Frm1::printsLogo() const {
-    return m_logoFlag->isChecked();
+    return m_settingsMenu->printsLogo();
 }
 
 void Frm1::BuildContactBlock() {
@@ -320,8 +288,10 @@ bool Frm1::reread(DataControl *data) {
 }
 
 void Frm1::HidePanels() {
-    for (QFrame *panel : {m_themePanel, static_cast<QFrame *>(m_registration), m_settingsPanel,
-                          m_clinicPanel, m_sourcesPanel})
+    // Clinic particulars not saved go with their panel, so that nothing else stores them.
+    m_clinicPanel->discardEdits();
+    for (QFrame *panel : std::initializer_list<QFrame *>{
+             m_themePanel, m_registration, m_settingsMenu, m_clinicPanel, m_sourcesPanel})
         panel->hide();
     m_registerButton->setEnabled(true);
     qint64 testTakers = 0;
@@ -408,9 +378,47 @@ void Frm1::startCalculator() {
     Desktop::startCalculator();
 }
 
+void Frm1::openSettings() {
+    HidePanels();
+    m_settingsMenu->open();
+}
+
+void Frm1::openTheme() {
+    HidePanels();
+    m_settingsMenu->open();
+    m_themePanel->open(m_skinName);
+}
+
+void Frm1::openClinic() {
+    HidePanels();
+    m_clinicPanel->open();
+}
+
+void Frm1::chooseLogo() {
+    HidePanels();
+    m_settingsMenu->open();
+    m_settingsMenu->chooseLogo();
+}
+
+void Frm1::openAbout() {
+    HidePanels();
+    ShowAbout(this);
+}
+
+void Frm1::openUpdate() {
+    if (FrmUpdate::run(this))
+        EndProgram(); // the updater runs now: no exit window, no backup offer
+}
+
+void Frm1::openSources() {
+    HidePanels();
+    m_sourcesPanel->open();
+}
+
 void Frm1::leave() {
     HidePanels();
-    // The exit window opens here when it lands; until then leaving ends the program.
+    OpenExitWindow(5000, 4500);
+    m_exitWindowOpened = true;
     close();
 }
 
@@ -425,7 +433,9 @@ void Frm1::closeEvent(QCloseEvent *event) {
     if (leadingNumber(leaveFlag()) != 1) {
         HidePanels();
         reread(m_testTakers);
-        // The exit window is shown here (at 5000, 1500) when it lands.
+        // Command6 has shown it already, in its own place.
+        if (!m_exitWindowOpened)
+            OpenExitWindow(5000, 1500);
     }
     event->accept();
 }

@@ -4,7 +4,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -13,8 +12,13 @@ class QPushButton;
 
 namespace kelvane {
 
+class ClinicPanel;
 class DataControl;
+class QuestionEditor;
 class RegistrationPanel;
+class SettingsMenu;
+class SourcesPanel;
+class ThemePanel;
 
 // The main window: the hub with its menu column, header, notice and panels. Other windows read
 // the clinic particulars, logo and contact block from it through app/ (MainWindowHost).
@@ -35,7 +39,7 @@ public:
     QString clinicName() const;
     QString clinicAddress() const;
     QString contactBlock() const;
-    QPixmap logo() const { return m_logo; }
+    QPixmap logo() const;
     bool printsLogo() const;
 
     // The outside links, hosts of the publisher.
@@ -54,7 +58,6 @@ private:
     void buildMenu();
     void buildPanels();
     void openDataControls();
-    void loadLogo();
     void showHint(const QString &hint);
     void hideHint();
     // A refresh that failed is shown; true when it read.
@@ -68,12 +71,19 @@ private:
     void openScoring();
     void openDirectory();
     void startCalculator();
+    void openSettings();
+    void openTheme();
+    void openClinic();
+    void chooseLogo();
+    void openAbout();
+    void openUpdate();
+    void openSources();
     void leave();
     void openAnswerSheet();
 
     QString m_skinName;
     QString m_contactText; // with its CR LF line ends, which the text box would not keep
-    QPixmap m_logo;
+    bool m_exitWindowOpened = false;
 
     QLabel *m_header = nullptr;                  // SkinLabel1: the clinic name
     QLabel *m_productTitle = nullptr;            // SkinLabel9
@@ -99,20 +109,16 @@ private:
     QPushButton *m_exitButton = nullptr;        // Command6
     QLineEdit *m_leaveFlag = nullptr;           // Text3
 
-    QFrame *m_themePanel = nullptr;              // Frame6
+    ThemePanel *m_themePanel = nullptr;          // Frame6
     RegistrationPanel *m_registration = nullptr; // Frame10
-    QFrame *m_settingsPanel = nullptr;           // Frame8
-    QFrame *m_clinicPanel = nullptr;             // Frame9
-    QFrame *m_sourcesPanel = nullptr;            // Frame1
-    QFrame *m_questionEditor = nullptr;   // Frame2: placed at load, never closed by HidePanels
-    QCheckBox *m_logoFlag = nullptr;      // Check1
-    QLabel *m_logoImage = nullptr;        // Image1: the logo as loaded
-    QLabel *m_logoPicture = nullptr;      // Picture2: the logo as shown and printed
-    QLineEdit *m_clinicName = nullptr;    // Text31
-    QLineEdit *m_clinicAddress = nullptr; // Text30
-    QList<QLineEdit *> m_contactFields;   // Text24, Text29, Text2, Text14, Text27, Text28
+    SettingsMenu *m_settingsMenu = nullptr;      // Frame8
+    ClinicPanel *m_clinicPanel = nullptr;        // Frame9
+    SourcesPanel *m_sourcesPanel = nullptr;      // Frame1
+    QuestionEditor *m_questionEditor =
+        nullptr; // Frame2: placed at load, never closed by HidePanels
 
     DataControl *m_settings = nullptr;      // Adodc1: the clinic row
+    DataControl *m_statements = nullptr;    // Adodc12: the statements
     DataControl *m_testTakers = nullptr;    // Adodc2: the row being registered
     DataControl *m_answers = nullptr;       // Adodc3: its answer row
     DataControl *m_answersMirror = nullptr; // Adodc4

@@ -1,6 +1,7 @@
 #include "app/picturebutton.h"
 
 #include "common/layout.h"
+#include "common/textfit.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -40,7 +41,7 @@ PictureButton::PictureButton(Art art, bool lit, const QString &word, QWidget *pa
     setText(word);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
+    setLayoutFont(this, QStringLiteral("B Nazanin"), 12, true);
 }
 
 void PictureButton::paintSign(QPainter &painter, const QRectF &area) const {
@@ -126,16 +127,13 @@ void PictureButton::paintEvent(QPaintEvent *) {
                           plate.bottom() - sign.bottom());
     }
     paintSign(painter, sign);
-    QFont wordFont = font();
     // The word fits the plate whatever font stands in for the named one.
-    while (wordFont.pointSizeF() > 7 &&
-           QFontMetricsF(wordFont).horizontalAdvance(text()) > wordArea.width())
-        wordFont.setPointSizeF(wordFont.pointSizeF() - 0.5);
-    painter.setFont(wordFont);
+    const FittedText word = fitText(text(), font(), wordArea.toAlignedRect(), Qt::AlignCenter);
+    painter.setFont(word.font);
     painter.setPen(QColor(0, 0, 0, 90));
-    painter.drawText(wordArea.translated(1, 1), Qt::AlignCenter, text());
+    painter.drawText(wordArea.translated(1, 1), word.flags, word.text);
     painter.setPen(Qt::white);
-    painter.drawText(wordArea, Qt::AlignCenter, text());
+    painter.drawText(wordArea, word.flags, word.text);
 }
 
 } // namespace kelvane

@@ -72,23 +72,28 @@ bool askBeforeReplacing(QWidget *owner, const QString &question) {
                    DialogService::Buttons::YesNo) == DialogService::Reply::Yes;
 }
 
-QFont buttonFont() {
-    return layoutFont(QStringLiteral("B Nazanin"), 11, true);
+void setButtonFont(QWidget *button) {
+    setLayoutFont(button, QStringLiteral("B Nazanin"), 11, true);
+}
+
+void setCaptionFont(QWidget *caption) {
+    setLayoutFont(caption, QStringLiteral("B Nazanin"), 11, true);
 }
 } // namespace
 
 Frmbackup::Frmbackup(QWidget *parent) : QWidget(parent) {
+    sizeTwips(this, 7035, 3705);
     setObjectName(QStringLiteral("Frmbackup"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Back up ...  Reastor"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    setLayoutDirection(Qt::RightToLeft);
     QPalette background = palette();
     background.setColor(QPalette::Window, LightOrange);
     setPalette(background);
     setAutoFillBackground(true);
-    sizeTwips(this, 7035, 3705);
 
     buildControls();
     buildHelpPanel();
@@ -112,7 +117,6 @@ QString Frmbackup::clockText() const {
 }
 
 void Frmbackup::buildControls() {
-    const QFont captionFont = layoutFont(QStringLiteral("B Nazanin"), 11, true);
     QLabel *dateCaption = makeCaption(this, QStringLiteral("DateCaption"),
                                       QStringLiteral("تاريخ امروز:"), 5460, 150, 1335, 360);
     m_date = makeLabel(this, QStringLiteral("Label1"), QString(), 3960, 150, 1440, 360);
@@ -122,20 +126,20 @@ void Frmbackup::buildControls() {
     m_nameDate = makeLabel(this, QStringLiteral("Label3"), QString(), 240, 150, 1440, 360);
     m_nameDate->hide(); // carries the date into the proposed name
     for (QLabel *label : {dateCaption, clockCaption})
-        label->setFont(captionFont);
+        setCaptionFont(label);
     for (QLabel *label : {m_date, m_clock}) {
-        label->setFont(layoutFont(QStringLiteral("Tahoma"), 10, true));
+        setLayoutFont(label, QStringLiteral("Tahoma"), 10, true);
         makeRightToLeft(label);
     }
 
-    const auto makePathRow = [this, &captionFont](
-                                 const QString &captionName, const QString &caption,
-                                 const QString &boxName, const QString &chooseName,
-                                 const QString &actionName, const QString &actionCaption, int top,
-                                 QLineEdit **box, QPushButton **choose, QPushButton **action) {
-        makeCaption(this, captionName, caption, 240, top, 6555, 345)->setFont(captionFont);
+    const auto makePathRow = [this](const QString &captionName, const QString &caption,
+                                    const QString &boxName, const QString &chooseName,
+                                    const QString &actionName, const QString &actionCaption,
+                                    int top, QLineEdit **box, QPushButton **choose,
+                                    QPushButton **action) {
+        setCaptionFont(makeCaption(this, captionName, caption, 240, top, 6555, 345));
         *box = makeTextBox(this, boxName, 2160, top + 375, 4635, 390);
-        (*box)->setFont(layoutFont(QStringLiteral("Tahoma"), 9));
+        setLayoutFont(*box, QStringLiteral("Tahoma"), 9);
         (*box)->setLayoutDirection(Qt::LeftToRight);
         // A long path scrolls in its box; the whole of it shows on the pointer.
         QLineEdit *pathBox = *box;
@@ -144,7 +148,7 @@ void Frmbackup::buildControls() {
         *choose = makeButton(this, chooseName, QStringLiteral("---"), 1620, top + 375, 480, 390);
         (*choose)->setToolTip(QStringLiteral("انتخاب فايل"));
         *action = makeButton(this, actionName, actionCaption, 240, top + 375, 1320, 390);
-        (*action)->setFont(layoutFont(QStringLiteral("Arial"), 10, true));
+        setLayoutFont(*action, QStringLiteral("Arial"), 10, true);
     };
     makePathRow(QStringLiteral("BackupCaption"), QStringLiteral("محل ذخيره نسخه پشتيبان:"),
                 QStringLiteral("Text1"), QStringLiteral("b1"), QStringLiteral("VisualButtonEx2"),
@@ -167,7 +171,7 @@ void Frmbackup::buildControls() {
     m_exitButton =
         makeButton(this, QStringLiteral("Command1"), QStringLiteral("خروج"), 5475, 3045, 1320, 450);
     for (QPushButton *button : {m_helpButton, m_exitButton})
-        button->setFont(buttonFont());
+        setButtonFont(button);
     makeCancelButton(this, m_exitButton);
 
     m_clockTimer = new QTimer(this);
@@ -191,21 +195,17 @@ void Frmbackup::buildHelpPanel() {
     m_helpText = new QPlainTextEdit(m_helpPanel);
     m_helpText->setObjectName(QStringLiteral("Text4"));
     placeTwips(m_helpText, 75, 75, 5385, 2190);
-    m_helpText->setFont(layoutFont(QStringLiteral("Tahoma"), 10));
-    m_helpText->setLayoutDirection(Qt::RightToLeft);
+    setLayoutFont(m_helpText, QStringLiteral("Tahoma"), 10);
     m_helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_helpText->setReadOnly(true);
     QString help;
     for (const QString &line : HelpLines)
         help += line + QLatin1Char('\n');
     m_helpText->setPlainText(help);
-    QTextOption option = m_helpText->document()->defaultTextOption();
-    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    option.setTextDirection(Qt::RightToLeft);
-    m_helpText->document()->setDefaultTextOption(option);
+    makeRightToLeft(m_helpText);
     m_closeHelpButton = makeButton(m_helpPanel, QStringLiteral("Command2"), QStringLiteral("بستن"),
                                    2160, 2340, 1215, 420);
-    m_closeHelpButton->setFont(buttonFont());
+    setButtonFont(m_closeHelpButton);
     m_helpPanel->hide();
 
     connect(m_helpButton, &QPushButton::clicked, this, [this] {

@@ -9,6 +9,7 @@
 #include "common/testtakercode.h"
 #include "data/datacontrol.h"
 #include "platform/dialogservice.h"
+#include "report/reportactions.h"
 #include "scoring/frmp.h"
 #include "scoring/scalekey.h"
 
@@ -162,8 +163,8 @@ void FrmkLID::buildCommands() {
     connect(m_chooseButton, &QPushButton::clicked, this, &FrmkLID::chooseAndScore);
     connect(m_profileButton, &QPushButton::clicked, this, &FrmkLID::openProfile);
     connect(m_helpButton, &QPushButton::clicked, this, [this] { m_helpPanel->show(); });
+    connect(m_printAllButton, &QPushButton::clicked, this, &FrmkLID::printAllTestTakers);
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
-    // Command3 (the list of all test-takers) is wired with the printouts.
 }
 
 void FrmkLID::buildScores() {
@@ -359,6 +360,15 @@ void FrmkLID::openProfile() {
     for (QLineEdit *score : std::as_const(m_scoreBoxes))
         scores << score->text();
     Frmp::open(this, particulars, scores);
+}
+
+void FrmkLID::printAllTestTakers() {
+    // The re-read drops the chosen test-taker's filter; the next choice sets it again.
+    if (!passed(this, m_testTakers->refresh(), notReadText()))
+        return;
+    report::ClinicParticulars clinic = ClinicFromMainWindow();
+    clinic.name = m_clinicName->text();
+    ShowScoreList(clinic, *m_testTakers);
 }
 
 Status FrmkLID::storeEditedParticulars() {

@@ -38,6 +38,8 @@ public:
     void saveParticulars();
     // Cmdprof: fill the profile sheet from this window's boxes and show it.
     void openProfile();
+    // Command3: the score list of every test-taker, whether one is chosen or not.
+    void printAllTestTakers();
 
 signals:
     void closed();

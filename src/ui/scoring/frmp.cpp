@@ -2,12 +2,16 @@
 
 #include "common/fieldbinding.h"
 #include "common/layout.h"
+#include "common/messages.h"
 #include "common/textnumber.h"
 #include "data/datacontrol.h"
+#include "report/reportactions.h"
 #include "scoring/scalekey.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -149,10 +153,19 @@ Frmp::Frmp(QWidget *parent) : QWidget(parent) {
     };
     m_timer1 = timer("Timer1");
     m_timer2 = timer("Timer2");
-    m_picture1 = makeLabel(this, QStringLiteral("Picture1"), QString(), 0, 0, 1500, 1500);
+    connect(m_timer1, &QTimer::timeout, this, &Frmp::CaptureForPrint);
+    connect(m_timer2, &QTimer::timeout, this, &Frmp::ExportToWord);
+    m_picture1 = new QLabel(this);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    placeTwips(m_picture1, 0, 0, 11850, 8745);
     m_picture1->hide();
-    m_picture2 = makeLabel(this, QStringLiteral("Picture2"), QString(), 0, 0, 1500, 1500);
-    m_picture2->hide();
+    m_pictureFrame = new QFrame(this);
+    m_pictureFrame->setObjectName(QStringLiteral("Frame2"));
+    placeTwips(m_pictureFrame, 0, 0, 11745, 8460);
+    m_pictureFrame->hide();
+    m_picture2 = new QLabel(m_pictureFrame);
+    m_picture2->setObjectName(QStringLiteral("Picture2"));
+    placeTwips(m_picture2, 0, 0, 11745, 8460);
     m_txtid = new QPlainTextEdit(this);
     m_txtid->setObjectName(QStringLiteral("Txtid"));
     placeTwips(m_txtid, 0, 0, 3000, 600);
@@ -341,9 +354,14 @@ void Frmp::buildCommandBar() {
     m_drawButton->hide();
     connect(m_drawButton, &QPushButton::clicked, this, &Frmp::drawBars);
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
-    // cmdprint and Command1 are wired with the printed profile and the Word export.
+    connect(m_printButton, &QPushButton::clicked, this, &Frmp::printProfile);
+    connect(m_wordButton, &QPushButton::clicked, this, &Frmp::exportToWord);
 
     m_strip->raise();
+}
+
+Frmp::~Frmp() {
+    setBusy(false);
 }
 
 Frmp *Frmp::loaded() {
@@ -422,6 +440,98 @@ QString Frmp::particularsTextShown() const {
     return m_txtidText;
 }
 
+void Frmp::printProfile() {
+    if (m_reduced)
+        return;
+    m_reduced = true;
+    // The report prints the clinic name, the particulars and the address itself.
+    for (QWidget *part : {static_cast<QWidget *>(m_strip), static_cast<QWidget *>(m_clinicName),
+                          static_cast<QWidget *>(m_address)})
+        part->hide();
+    setFrameRemoved(true);
+    for (QPushButton *command : {m_exitButton, m_drawButton, m_printButton, m_wordButton})
+        command->hide();
+    // The pause lets the reduced sheet be drawn before it is captured.
+    m_timer1->start();
+}
+
+void Frmp::CaptureForPrint() {
+    m_timer1->stop();
+    setBusy(true);
+    QGuiApplication::clipboard()->clear();
+    m_picture1->setPixmap(QPixmap::fromImage(SnapWindow(this)));
+    setFrameRemoved(false);
+    ShowProfileReport();
+}
+
+void Frmp::ShowProfileReport() {
+    kelvane::ShowProfileReport(ClinicFromMainWindow(), m_particulars,
+                               m_picture1->pixmap().toImage());
+    passed(this, m_settings->refresh(), notReadText());
+    RestoreSheetControls();
+}
+
+void Frmp::exportToWord() {
+    if (m_reduced)
+        return;
+    m_reduced = true;
+    // The clinic name stays: the exported picture carries it.
+    for (QWidget *part :
+         {static_cast<QWidget *>(m_strip), static_cast<QWidget *>(m_address),
+          static_cast<QWidget *>(m_exitButton), static_cast<QWidget *>(m_drawButton),
+          static_cast<QWidget *>(m_printButton), static_cast<QWidget *>(m_wordButton),
+          static_cast<QWidget *>(m_pictureFrame)})
+        part->hide();
+    setFrameRemoved(true);
+    QGuiApplication::clipboard()->clear();
+    m_timer2->start();
+}
+
+void Frmp::ExportToWord() {
+    // Picture2 shows the capture's top left part, as large as its box.
+    const QImage captured = SnapWindow(this);
+    const QSize box = m_picture2->size() * captured.devicePixelRatio();
+    m_picture2->setPixmap(QPixmap::fromImage(captured.copy(QRect(QPoint(0, 0), box))));
+    setFrameRemoved(false);
+    RestoreSheetControls();
+    m_timer2->stop();
+    ExportProfileToWord(this, m_picture2->pixmap().toImage(), m_txtidText);
+}
+
+void Frmp::RestoreSheetControls() {
+    setFrameRemoved(false);
+    for (QWidget *part : {static_cast<QWidget *>(m_clinicName), static_cast<QWidget *>(m_address),
+                          static_cast<QWidget *>(m_strip)})
+        part->show();
+    setBusy(false);
+    // cmdr stays hidden.
+    for (QPushButton *command : {m_exitButton, m_printButton, m_wordButton})
+        command->show();
+    m_reduced = false;
+}
+
+void Frmp::setFrameRemoved(bool removed) {
+    // A window that is closing keeps the frame it has: changing it would show it again.
+    if (windowFlags().testFlag(Qt::FramelessWindowHint) == removed ||
+        property("unloading").toBool())
+        return;
+    // A new frame takes a new native window, which starts hidden.
+    const bool shown = isVisible();
+    setWindowFlag(Qt::FramelessWindowHint, removed);
+    if (shown)
+        show();
+}
+
+void Frmp::setBusy(bool busy) {
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
 bool Frmp::event(QEvent *event) {
     if (event->type() == QEvent::WindowActivate)
         redraw();
@@ -431,6 +541,11 @@ bool Frmp::event(QEvent *event) {
 void Frmp::closeEvent(QCloseEvent *event) {
     setProperty("unloading", true);
     event->accept();
+    // Closed during a capture's pause: nothing is captured, and the sheet is left whole.
+    m_timer1->stop();
+    m_timer2->stop();
+    if (m_reduced)
+        RestoreSheetControls();
     if (m_returnTo) {
         m_returnTo->show();
         m_returnTo->raise();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/layouts.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -16,18 +18,9 @@ namespace kelvane {
 
 class DataControl;
 
-// The test-taker's particulars as the scoring window shows them when the profile is asked for.
-struct ProfileParticulars {
-    QString code;
-    QString firstName;
-    QString familyName;
-    QString age;
-    QString maritalStatus;
-    QString sex;
-    QString education;
-    QString group;
-    QString date;
-};
+// The test-taker's particulars as the scoring window shows them when the profile is asked for;
+// the printed profile shows the same.
+using ProfileParticulars = report::TestTakerParticulars;
 
 // The profile sheet: one test-taker's eight raw scores as horizontal bars under the clinic's
 // name, the test's title and the particulars. Its layout is fixed in twips because the printed
@@ -39,6 +32,8 @@ public:
     // Every bar starts here; each score point is this many twips long.
     static constexpr int BarLeft = 3120;
     static constexpr int TwipsPerPoint = 165;
+
+    ~Frmp() override;
 
     // Fills the sheet (loading it when it is not loaded), shows it without waiting and returns
     // it. Closing the sheet shows returnTo again.
@@ -60,6 +55,16 @@ public:
     // What runs at every activation: the bars, then Txtid.
     void redraw();
 
+    // cmdprint: the printed profile. The sheet is reduced to the title, the chart and the empty
+    // command bar, captured after Timer1's pause and shown in the report's preview; then it is
+    // restored.
+    void printProfile();
+    // Command1: the Word export. The sheet keeps the clinic name in the picture; after Timer2's
+    // pause it is captured, restored, and the document is written and opened.
+    void exportToWord();
+    // The sheet is reduced for a capture that is still to come.
+    bool isReduced() const { return m_reduced; }
+
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -71,6 +76,14 @@ private:
     void buildChart();
     void buildCommandBar();
     void fill(const ProfileParticulars &particulars, const QStringList &scores);
+
+    // The steps of the printed profile and the export.
+    void setFrameRemoved(bool removed);
+    void setBusy(bool busy);
+    void CaptureForPrint();
+    void ShowProfileReport();
+    void ExportToWord();
+    void RestoreSheetControls();
 
     QPointer<QWidget> m_returnTo;
     ProfileParticulars m_particulars;
@@ -95,8 +108,11 @@ private:
     QPushButton *m_drawButton = nullptr;  // cmdr: always hidden
     QTimer *m_timer1 = nullptr;           // Timer1, Timer2: the capture's pauses
     QTimer *m_timer2 = nullptr;
-    QLabel *m_picture1 = nullptr; // Picture1, Picture2: the captured sheet
-    QLabel *m_picture2 = nullptr;
+    QLabel *m_picture1 = nullptr;     // Picture1: the capture the profile prints
+    QFrame *m_pictureFrame = nullptr; // Frame2: the hidden container of Picture2
+    QLabel *m_picture2 = nullptr;     // Picture2: the capture the export takes, as its box shows it
+    bool m_reduced = false;           // between the click and the capture's tick
+    bool m_busy = false;              // the busy pointer is set
     QPlainTextEdit *m_txtid = nullptr; // Txtid
     QString m_txtidText;               // exactly as built; the box may normalise line ends
 };

@@ -9,6 +9,7 @@
 #include "data/datacontrol.h"
 #include "data/datacontrolmodel.h"
 #include "platform/dialogservice.h"
+#include "report/reportactions.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -85,10 +86,10 @@ void FrmCode::buildControls() {
     buildSearches();
     buildDeletion();
 
-    // Wired to the printed list of one group.
     m_printGroupButton = makeButton(this, QStringLiteral("Command1"),
                                     QStringLiteral("پرينت بر اساس گروه"), 7440, 6000, 2025, 555);
     setLayoutFont(m_printGroupButton, Nazanin, 12, true);
+    connect(m_printGroupButton, &QPushButton::clicked, this, &FrmCode::printGroup);
     m_exitButton =
         makeButton(this, QStringLiteral("Command6"), QStringLiteral("خروج"), 7860, 6780, 1065, 555);
     setLayoutFont(m_exitButton, Nazanin, 12, true);
@@ -325,6 +326,24 @@ void FrmCode::deleteTestTaker() {
     if (passed(this, m_answers->refresh(), notReadText()) &&
         passed(this, m_testTakers->refresh(), notReadText()))
         refreshList();
+}
+
+void FrmCode::printGroup() {
+    const QString group = groupText();
+    if (group.isEmpty()) {
+        TimedMessage(this, QStringLiteral("شما بايد گروه آزمودني مورد نظر را انتخاب كنيد"));
+        return;
+    }
+    // The list holds the group's rows whatever left the grid as it is: a re-read after a
+    // deletion lists everyone while the group box keeps its text.
+    if (!passed(this, m_list->setFilter(searchField(int(Search::Group)), group), notReadText())) {
+        refreshList();
+        return;
+    }
+    report::ClinicParticulars clinic = ClinicFromMainWindow();
+    clinic.address = clinicAddress();
+    ShowScoreList(clinic, *m_list);
+    refreshList();
 }
 
 void FrmCode::closeEvent(QCloseEvent *event) {

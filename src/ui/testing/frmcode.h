@@ -37,6 +37,8 @@ public:
 
     // Command2 and Enter in Text5.
     void deleteTestTaker();
+    // Command1: the score list of the group in the group box, then everyone listed again.
+    void printGroup();
 
 signals:
     void closed();

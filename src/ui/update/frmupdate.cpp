@@ -38,28 +38,29 @@ FrmUpdate::FrmUpdate(QWidget *parent)
     setObjectName(QStringLiteral("FrmUpdate"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setModal(true);
     sizeTwips(this, 6300, 3000);
+    setModal(true);
+    setLayoutDirection(Qt::RightToLeft);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
 
     m_versionLabel = makeSkinLabel(this, QStringLiteral("Label1"), QString(), 240, 180, 5820, 495);
-    m_versionLabel->setFont(layoutFont(QStringLiteral("Arial"), 14, true));
+    setLayoutFont(m_versionLabel, QStringLiteral("Arial"), 14, true);
     m_versionLabel->setLayoutDirection(Qt::LeftToRight);
     m_instructions = makeSkinLabel(
         this, QStringLiteral("SkinLabel1"),
         QStringLiteral("جهت به روز رساني نرم افزار ابتدا اتصال به اينترنت را چک کنيد سپس روي دکمه "
                        "آپديت کليک کنيد"),
         240, 780, 5820, 1020);
-    m_instructions->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
+    setLayoutFont(m_instructions, QStringLiteral("B Nazanin"), 12, true);
     m_checkButton = makeButton(this, QStringLiteral("Command1"), QStringLiteral("بررسي آپديت جديد"),
                                3300, 2100, 2760, 555);
-    m_checkButton->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
+    setLayoutFont(m_checkButton, QStringLiteral("B Nazanin"), 12, true);
     m_exitButton =
         makeButton(this, QStringLiteral("Command2"), QStringLiteral("خروج"), 240, 2100, 1800, 555);
-    m_exitButton->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
+    setLayoutFont(m_exitButton, QStringLiteral("B Nazanin"), 12, true);
     makeCancelButton(this, m_exitButton);
     m_transfer = new InternetTransfer(this);
     m_transfer->setObjectName(QStringLiteral("Inet1"));

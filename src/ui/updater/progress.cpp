@@ -30,16 +30,18 @@ const QString &cancelCaption() {
 } // namespace
 
 Progress::Progress(const QString &folder, QWidget *parent) : QWidget(parent), m_folder(folder) {
-    setObjectName(QStringLiteral("Progress"));
-    setWindowTitle(QStringLiteral("Downloading File ... "));
     setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sizeTwips(this, 8400, 2900);
+    setObjectName(QStringLiteral("Progress"));
+    setWindowTitle(QStringLiteral("Downloading File ... "));
+    setLayoutDirection(Qt::RightToLeft);
 
     const QColor purple(0x80, 0x00, 0x80);
     m_productLabel =
         makeLabel(this, QStringLiteral("Label3"), QStringLiteral("Kelvane"), 0, 90, 8400, 480);
     m_productLabel->setAlignment(Qt::AlignCenter);
-    m_productLabel->setFont(layoutFont(QStringLiteral("Arial"), 16, true));
+    setLayoutFont(m_productLabel, QStringLiteral("Arial"), 16, true);
 
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -54,7 +56,7 @@ Progress::Progress(const QString &folder, QWidget *parent) : QWidget(parent), m_
     m_percentLabel =
         makeLabel(this, QStringLiteral("Label4"), QStringLiteral("0"), 6960, 600, 1080, 600);
     m_percentLabel->setAlignment(Qt::AlignCenter);
-    m_percentLabel->setFont(layoutFont(QStringLiteral("Arial"), 22, true));
+    setLayoutFont(m_percentLabel, QStringLiteral("Arial"), 22, true);
     QPalette digits = m_percentLabel->palette();
     digits.setColor(QPalette::WindowText, purple);
     m_percentLabel->setPalette(digits);
@@ -64,7 +66,7 @@ Progress::Progress(const QString &folder, QWidget *parent) : QWidget(parent), m_
     m_exitButton =
         makeButton(this, QStringLiteral("Command1"), QStringLiteral("خروج"), 3540, 1380, 2160, 510);
     for (QPushButton *button : {m_updateButton, m_exitButton})
-        button->setFont(layoutFont(QStringLiteral("B Nazanin"), 12, true));
+        setLayoutFont(button, QStringLiteral("B Nazanin"), 12, true);
 
     m_siteLabel = makeLabel(this, QStringLiteral("Label2(0)"),
                             QStringLiteral("سايت: \u200Ewww.kelvane.ir"), 4200, 2130, 3840, 390);
@@ -72,7 +74,7 @@ Progress::Progress(const QString &folder, QWidget *parent) : QWidget(parent), m_
         makeLabel(this, QStringLiteral("Label2(1)"),
                   QStringLiteral("کانال تلگرام: \u200E@kelvanesoft"), 360, 2130, 3840, 390);
     for (QLabel *label : {m_siteLabel, m_channelLabel}) {
-        label->setFont(layoutFont(QStringLiteral("B Nazanin"), 11, true));
+        setLayoutFont(label, QStringLiteral("B Nazanin"), 11, true);
         makeRightToLeft(label);
     }
 
@@ -80,6 +82,9 @@ Progress::Progress(const QString &folder, QWidget *parent) : QWidget(parent), m_
                                360, 2550, 1500, 300);
     m_address = makeTextBox(this, QStringLiteral("Text"), 1900, 2550, 6140, 300);
     m_address->setText(UpdateSource::setupUrl());
+    for (QWidget *english :
+         {static_cast<QWidget *>(m_addressLabel), static_cast<QWidget *>(m_address)})
+        english->setLayoutDirection(Qt::LeftToRight);
 
     m_downloader = new FileDownloader(this);
     m_downloader->setObjectName(QStringLiteral("FileDownloader"));
@@ -95,9 +100,8 @@ Progress::Progress(const QString &folder, QWidget *parent) : QWidget(parent), m_
     connect(m_refreshTimer, &QTimer::timeout, this,
             [this] { m_percentLabel->setText(QString::number(m_progressBar->value())); });
 
-    // Load: place and size, the address hidden.
+    // Load: place, the address hidden.
     moveWindowTwips(this, 2475, 1620);
-    sizeTwips(this, 8400, 2900);
     m_addressLabel->hide();
     m_address->hide();
     m_refreshTimer->start();
