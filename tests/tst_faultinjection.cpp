@@ -7,9 +7,8 @@
 // root); elsewhere the test is skipped.
 //
 // One table: every window's store (cases()) under every fault. Still to come, as a Case each:
-// the settings panels' stores (clinic particulars Command64, the logo flag Check1, the logo
-// Command65, the question editor Command16, the theme's skin list Txtthema) and the profile's
-// Word export and PDF saving (whose failure must leave no file under the chosen name).
+// the profile's Word export and the previews' PDF saving (whose failure must leave no file
+// under the chosen name).
 
 #include "app/frm1.h"
 #include "backup/frmbackup.h"
@@ -18,22 +17,30 @@
 #include "data/database.h"
 #include "data/datacontrol.h"
 #include "folderfaults.h"
+#include "httptestserver.h"
 #include "platform/programfolder.h"
 #include "programfixture.h"
+#include "report/wholefile.h"
 #include "scoring/frmklid.h"
 #include "scoring/scalekey.h"
 #include "scripteddialogs.h"
 #include "testing/frmcode.h"
 #include "testing/frmpas2.h"
 #include "testing/frmtest.h"
+#include "update/filedownloader.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,14 +60,15 @@ enum class Fault { StartedReadOnly, TurnedReadOnly, DriveFull };
 
 const QString CopyFailed = QStringLiteral("اشکال در ايجاد نسخه پشتيباني");
 
-// What the system says for each fault, as SQLite and the file system word it. SQLite says it
-// cannot open the file when the journal it needs beside the database cannot be made.
+// What the system says for each fault, as SQLite, Qt and the file system word it. SQLite says it
+// cannot open the file when the journal it needs beside the database cannot be made; Qt that a
+// file it would replace is not writable.
 QRegularExpression systemError(Fault fault) {
-    return QRegularExpression(
-        fault == Fault::DriveFull
-            ? QStringLiteral("full|No space left")
-            : QStringLiteral("readonly|Read-only file system|unable to open database file"),
-        QRegularExpression::CaseInsensitiveOption);
+    return QRegularExpression(fault == Fault::DriveFull
+                                  ? QStringLiteral("full|No space left")
+                                  : QStringLiteral("readonly|Read-only file system|unable to open "
+                                                   "database file|is not writable"),
+                              QRegularExpression::CaseInsensitiveOption);
 }
 
 QByteArray bytesOf(const QString &path) {
@@ -75,7 +83,7 @@ struct Scene {
     QPointer<QWidget> window;
 
     QLineEdit *box(const QString &name) const { return childOf<QLineEdit>(window, name); }
-    void click(const QString &name) const { childOf<QPushButton>(window, name)->click(); }
+    void click(const QString &name) const { childOf<QAbstractButton>(window, name)->click(); }
 };
 
 struct Case {
@@ -94,7 +102,9 @@ struct Case {
     // What the window shows of the user's input, after the failed store as before it.
     std::function<QStringList(Scene &)> onScreen;
     QStringList typed;
-    // What the files hold of it once the store succeeded; `stored` is expected then.
+    // The store asked again once the cause is gone (when it is not the same command), and
+    // what the files hold of the input then; `stored` is expected.
+    std::function<void(Scene &)> retry;
     std::function<QStringList(Scene &)> readBack;
     QStringList stored;
 };
@@ -130,8 +140,8 @@ Reading textOf(const QString &box) {
 }
 
 // One field of the rows a query gives, read with the test's own connection.
-Reading query(const QString &sql) {
-    return [sql](Scene &scene) { return scene.fixture.column(sql); };
+Reading query(const QString &sql, bool settings = false) {
+    return [sql, settings](Scene &scene) { return scene.fixture.column(sql, {}, settings); };
 }
 
 QStringList answersOf(const QString &digit) {
@@ -345,12 +355,127 @@ Case restore() {
     return c;
 }
 
-// Every window's store. Still to come here, a Case each: the settings panels (clinic
-// particulars, logo flag, logo, question editor, theme) and the profile's Word export and PDF
-// saving.
+// The main window with its settings menu open.
+Step openingSettings(const Step &then = {}) {
+    return opening<Frm1>([then](Scene &scene) {
+        scene.click(QStringLiteral("Command9"));
+        if (then)
+            then(scene);
+    });
+}
+
+Case clinic() {
+    Case c(QStringLiteral("clinic particulars"), QStringLiteral("مشخصات کلينيک ذخيره نشد"));
+    c.open = openingSettings([](Scene &scene) {
+        scene.click(QStringLiteral("Command67"));
+        typing(QStringLiteral("Text31"), QStringLiteral("کلينيک مهر"))(scene);
+        typing(QStringLiteral("Text30"), QStringLiteral("خيابان آزادي"))(scene);
+    });
+    c.store = clicking(QStringLiteral("Command64"));
+    c.onScreen = [](Scene &scene) {
+        if (!childOf<QFrame>(scene.window, QStringLiteral("Frame9"))->isVisible())
+            return QStringList();
+        return textOf(QStringLiteral("Text31"))(scene) + textOf(QStringLiteral("Text30"))(scene);
+    };
+    c.typed = QStringList{QStringLiteral("کلينيک مهر"), QStringLiteral("خيابان آزادي")};
+    c.readBack = query(QStringLiteral("SELECT Name || '|' || Adress FROM Theme"), true);
+    c.stored = QStringList{c.typed.join('|')};
+    return c;
+}
+
+Case logoFlag() {
+    Case c(QStringLiteral("logo flag"), QStringLiteral("وضعيت نمايش آرم ذخيره نشد"));
+    c.open = openingSettings();
+    c.store = clicking(QStringLiteral("Check1"));
+    // The flag ticked but not stored: untick and tick it again.
+    c.retry = [](Scene &scene) {
+        scene.click(QStringLiteral("Check1"));
+        scene.click(QStringLiteral("Check1"));
+    };
+    c.onScreen = [](Scene &scene) {
+        return QStringList{childOf<QCheckBox>(scene.window, QStringLiteral("Check1"))->text()};
+    };
+    c.typed = QStringList{QStringLiteral("آرم را نمايش دهد")};
+    c.readBack = query(QStringLiteral("SELECT Check1 FROM Theme"), true);
+    c.stored = QStringList{"1"};
+    return c;
+}
+
+Case logo() {
+    Case c(QStringLiteral("logo"), QStringLiteral("لوگو ذخيره نشد"),
+           {QStringLiteral(" لوگو ذخيره شد")});
+    c.arrange = [](Scene &scene) {
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(scene.fixture.path() + QStringLiteral("/آرم.png")));
+    };
+    c.open = openingSettings();
+    c.store = [](Scene &scene) {
+        scene.dialogs.pushFile(scene.fixture.path() + QStringLiteral("/آرم.png"));
+        scene.click(QStringLiteral("Command65"));
+    };
+    // The dialog cancelled: the picture chosen before is stored.
+    c.retry = clicking(QStringLiteral("Command65"));
+    c.onScreen = [](Scene &scene) {
+        const bool chosen =
+            !childOf<QLabel>(scene.window, QStringLiteral("Image2"))->pixmap().isNull();
+        return QStringList{chosen ? QStringLiteral("chosen") : QStringLiteral("none")};
+    };
+    c.typed = QStringList{QStringLiteral("chosen")};
+    c.readBack = [](Scene &scene) {
+        return QStringList{bytesOf(scene.fixture.path() + QStringLiteral("/.jpg")) ==
+                                   bytesOf(scene.fixture.path() + QStringLiteral("/آرم.png"))
+                               ? QStringLiteral("chosen")
+                               : QStringLiteral("another")};
+    };
+    c.stored = c.typed;
+    return c;
+}
+
+Case questionEditor() {
+    const QString text = QStringLiteral("من از خواندن کتاب لذت مي برم");
+    Case c(QStringLiteral("question editor"), QStringLiteral("تغييرات ذخيره نشد"),
+           {QStringLiteral("تغييرات با موفقيت ذخيره شد")});
+    c.open = openingSettings([text](Scene &scene) {
+        scene.click(QStringLiteral("Cmndedit"));
+        childOf<QPlainTextEdit>(scene.window, QStringLiteral("Text22"))->setPlainText(text);
+    });
+    c.store = clicking(QStringLiteral("Command16"));
+    c.onScreen = [](Scene &scene) {
+        return QStringList{
+            childOf<QPlainTextEdit>(scene.window, QStringLiteral("Text22"))->toPlainText()};
+    };
+    c.typed = QStringList{text};
+    c.readBack = query(QStringLiteral("SELECT QU FROM QUS WHERE ID = '1'"));
+    c.stored = c.typed;
+    return c;
+}
+
+Case theme() {
+    Case c(QStringLiteral("theme"), QStringLiteral("تم برنامه ذخيره نشد"));
+    c.open = openingSettings(clicking(QStringLiteral("Command68")));
+    c.store = typing(QStringLiteral("Txtthema"), QStringLiteral("7"));
+    // The number shows 7 already: a step away and back.
+    c.retry = [](Scene &scene) {
+        scene.click(QStringLiteral("Comdtnext"));
+        scene.click(QStringLiteral("Comdtback"));
+    };
+    c.onScreen = textOf(QStringLiteral("Txtthema"));
+    c.typed = QStringList{"7"};
+    c.readBack = [](Scene &scene) {
+        return QStringList{
+            QString::fromUtf8(bytesOf(scene.fixture.path() + QStringLiteral("/skin/skin.txt")))};
+    };
+    c.stored = QStringList{QStringLiteral("7\r\n")};
+    return c;
+}
+
+// Every window's store. Still to come here, a Case each: the profile's Word export and the
+// previews' PDF saving, onto a folder of the faulty drive.
 QList<Case> cases() {
-    return {registration(), testRun(),  answerSheet(), scoring(),
-            particulars(),  deletion(), backup(),      restore()};
+    return {registration(), testRun(),        answerSheet(), scoring(), particulars(),
+            deletion(),     backup(),         restore(),     clinic(),  logoFlag(),
+            logo(),         questionEditor(), theme()};
 }
 
 } // namespace
@@ -364,6 +489,8 @@ private slots:
     void failedWritesAreShownAndKeepTheInput();
     void backupOntoAnotherDriveNeedsNoWritableFolder_data();
     void backupOntoAnotherDriveNeedsNoWritableFolder();
+    void smallFileOnAFullDriveIsRefused_data();
+    void smallFileOnAFullDriveIsRefused();
 
 private:
     void closeWindows();
@@ -462,7 +589,7 @@ void TestFaultInjection::failedWritesAreShownAndKeepTheInput() {
     else
         drive.freeSpace();
     dialogs.clear();
-    c.store(scene);
+    (c.retry ? c.retry : c.store)(scene);
     for (const ScriptedDialogs::Entry &entry : dialogs.entries())
         QVERIFY2(!entry.text.contains(c.failure), qPrintable(entry.text));
     closeWindows();
@@ -528,6 +655,56 @@ void TestFaultInjection::backupOntoAnotherDriveNeedsNoWritableFolder() {
     ProgramFixture copy(false);
     QVERIFY(QFile::copy(target, copy.mainDatabase()));
     QCOMPARE(copy.column(QStringLiteral("SELECT Code FROM IDE")), QStringList{"1"});
+}
+
+void TestFaultInjection::smallFileOnAFullDriveIsRefused_data() {
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("a printout's file") << "report";
+    QTest::newRow("a download without a length") << "download";
+}
+
+// A file small enough to wait in Qt's buffer until the end is written there only when it is
+// put in place: that last write failing must fail the whole, not leave an empty file behind.
+void TestFaultInjection::smallFileOnAFullDriveIsRefused() {
+    QFETCH(QString, writer);
+    QTemporaryDir folder;
+    FolderGuard drive(folder.path());
+    if (!drive.mountSmallDrive("64k"))
+        QSKIP("a small drive needs a private mount namespace (root)");
+    const QString target = folder.filePath(QStringLiteral("setup-Kelvane.run"));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    QCOMPARE(old.write("the older file"), 14);
+    old.close();
+    QVERIFY(drive.fillUp());
+    const QByteArray contents(3000, 'x');
+
+    if (writer == QLatin1String("report")) {
+        const Status written = report::writeWholeFile(target, [&](QIODevice *device, bool *) {
+            return device->write(contents) == contents.size()
+                       ? Status::success()
+                       : Status::failure(QStringLiteral("short"));
+        });
+        QVERIFY(!written);
+        QVERIFY2(written.error().contains(systemError(Fault::DriveFull)),
+                 qPrintable(written.error()));
+        QCOMPARE(bytesOf(target), QByteArray("the older file"));
+    } else {
+        HttpTestServer server;
+        HttpTestServer::Reply reply = HttpTestServer::reply("HTTP/1.1 200 OK", contents);
+        reply.framing = HttpTestServer::Reply::Framing::Chunked;
+        server.setReply("/setup-Kelvane.run", reply);
+        FileDownloader downloader;
+        QStringList errors;
+        connect(&downloader, &FileDownloader::DownloadErrors, this,
+                [&errors](const QString &error) { errors << error; });
+        QVERIFY(!downloader.DownloadFile(server.url(QStringLiteral("/setup-Kelvane.run")), target));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(systemError(Fault::DriveFull)),
+                 qPrintable(errors.first()));
+        // A download that reached the body leaves no file of that name.
+        QVERIFY(!QFileInfo::exists(target));
+    }
 }
 
 int main(int argc, char *argv[]) {

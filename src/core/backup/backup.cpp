@@ -167,15 +167,9 @@ Status CopyFileBlocks(const QString &source, const QString &target, const CopyHo
         }
         copied += runBytes;
     }
-    const Status synced = FileSystem::syncFile(output);
-    if (!synced) {
-        output.cancelWriting();
+    if (const Status committed = FileSystem::commitWholeFile(output); !committed)
         return Status::failure(
-            QStringLiteral("نوشتن در فايل %1 انجام نشد: %2").arg(shown(target), synced.error()));
-    }
-    if (!output.commit())
-        return Status::failure(
-            QStringLiteral("فايل %1 ساخته نشد: %2").arg(shown(target), output.errorString()));
+            QStringLiteral("نوشتن در فايل %1 انجام نشد: %2").arg(shown(target), committed.error()));
     return FileSystem::syncFolder(QFileInfo(target).absolutePath());
 }
 
