@@ -21,10 +21,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -390,31 +392,86 @@ void TestCrashSafety::restores() {
 }
 
 void TestCrashSafety::settingsSaves() {
-    // The clinic particulars and the logo flag (the settings panels' other stores join through
-    // the child's hook when they land; the folder's checks already cover what they write).
     ProgramFixture folder;
-    int before = 0;
+    QTemporaryDir pictures;
+    QStringList logos;
+    QList<QByteArray> logoBytes;
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+        QImage picture(24, 24, QImage::Format_RGB32);
+        picture.fill(colour);
+        logos << pictures.filePath(QStringLiteral("%1.png").arg(logos.size()));
+        QVERIFY(picture.save(logos.last()));
+        logoBytes << bytesOf(logos.last());
+    }
+    const QStringList statements =
+        folder.column(QStringLiteral("SELECT QU FROM QUS ORDER BY CAST(ID AS INTEGER)"));
+    QCOMPARE(statements.size(), kelvane::questionnaire::StatementCount);
+
+    // Each save (numbered as in crashplan) writes its pieces one after another, so after a kill
+    // each piece holds the last save the child saw done or one begun since, which a later
+    // trial's save may not have reached.
+    int confirmed = 0;
+    int start = 1;
+    QList<int> begun;
     Path path;
     path.mode = QStringLiteral("settings");
-    path.maxDelayUs = 40000;
-    path.arguments = [](QRandomGenerator &) { return QStringList(); };
+    path.maxDelayUs = 80000;
+    path.arguments = [&logos](QRandomGenerator &) { return logos; };
     path.beforeTrial = [&] {
-        before =
-            crashplan::counterOf(folder.value(QStringLiteral("SELECT Name FROM Theme"), {}, true));
+        // The child goes on from the clinic name stored, the first piece of each save.
+        start =
+            crashplan::counterOf(folder.value(QStringLiteral("SELECT Name FROM Theme"), {}, true)) +
+            1;
     };
     path.checkAfterStart = [&](const QStringList &done) {
-        const int saved = done.isEmpty() ? before : done.last().toInt();
-        const QStringList row =
-            folder.column(QStringLiteral("SELECT Name || '|' || Check1 FROM Theme"), {}, true);
-        const auto state = [](int counter) {
-            return counter == 0 ? QStringLiteral("|0")
-                                : crashplan::clinicName(counter) + QLatin1Char('|') +
-                                      crashplan::logoFlag(counter);
+        if (!done.isEmpty()) {
+            confirmed = done.last().toInt();
+            begun.clear();
+        }
+        begun << (done.isEmpty() ? start : confirmed + 1);
+        const QList<int> possible = QList<int>{confirmed} + begun;
+        Problems problems;
+        const auto check = [&](const QString &what, const QByteArray &stored,
+                               const std::function<QByteArray(int)> &ofSave) {
+            for (const int save : possible)
+                if (stored == ofSave(save))
+                    return;
+            problems << QStringLiteral("%1 is \"%2\", saved was \"%3\"")
+                            .arg(what, QString::fromUtf8(stored.left(80)),
+                                 QString::fromUtf8(ofSave(confirmed).left(80)));
         };
-        if (row.size() != 1 || (row.first() != state(saved) && row.first() != state(saved + 1)))
-            return Problems{QStringLiteral("the clinic row is \"%1\", saved was \"%2\"")
-                                .arg(row.join(", "), state(saved))};
-        return Problems();
+        check(QStringLiteral("the clinic's name and address"),
+              folder.value(QStringLiteral("SELECT Name || '|' || Adress FROM Theme"), {}, true)
+                  .toUtf8(),
+              [](int save) {
+                  return save == 0 ? QByteArray("|")
+                                   : (crashplan::clinicName(save) + QLatin1Char('|') +
+                                      crashplan::clinicAddress(save))
+                                         .toUtf8();
+              });
+        check(QStringLiteral("the logo flag"),
+              folder.value(QStringLiteral("SELECT Check1 FROM Theme"), {}, true).toUtf8(),
+              [](int save) { return crashplan::logoFlag(save).toUtf8(); });
+        check(QStringLiteral("the skin list"),
+              bytesOf(folder.path() + QStringLiteral("/skin/skin.txt")),
+              [](int save) { return crashplan::theme(save).toUtf8() + "\r\n"; });
+        check(QStringLiteral("the logo"), bytesOf(folder.path() + QStringLiteral("/.jpg")),
+              [&logoBytes](int save) {
+                  return save == 0 ? QByteArray() : logoBytes.at(crashplan::logoIndex(save));
+              });
+        // Each statement its own text or one a save gave it, the last save's among them.
+        const QStringList now =
+            folder.column(QStringLiteral("SELECT QU FROM QUS ORDER BY CAST(ID AS INTEGER)"));
+        for (int id = 1; id <= now.size(); ++id) {
+            const int save = crashplan::statementSaveOf(now.at(id - 1));
+            if (now.at(id - 1) != statements.value(id - 1) &&
+                (save == 0 || crashplan::editedStatement(save) != id))
+                problems << QStringLiteral("statement %1 is \"%2\"").arg(id).arg(now.at(id - 1));
+        }
+        if (confirmed > 0 && now.value(crashplan::editedStatement(confirmed) - 1) !=
+                                 crashplan::statementText(confirmed))
+            problems << QStringLiteral("the statement of save %1 is gone").arg(confirmed);
+        return problems;
     };
     runTrials(folder, path);
 }

@@ -7,7 +7,9 @@
 //   kelvane_crashchild answers FOLDER SEED        answer-sheet keystrokes (crashplan::keystroke)
 //   kelvane_crashchild restore FOLDER A B         restores in the backup window, of A and B in
 //                                                 turn (each time the one the database is not)
-//   kelvane_crashchild settings FOLDER            the clinic particulars and the logo flag
+//   kelvane_crashchild settings FOLDER A B        the settings: clinic particulars, logo flag,
+//                                                 a statement, the theme, the logo (pictures A
+//                                                 and B in turn)
 //
 // Lines on standard output: "ready" once storing begins, "done <what>" after each store that
 // returned, and "failed <title> | <text>" for a box no store here should show; it then ends with
@@ -31,6 +33,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -149,57 +152,41 @@ void settle() {
     }
 }
 
-// The settings panels are being wired; until the clinic panel's save (Command64) is there, the
-// clinic row is stored as that button stores it: the particulars typed into the main window's
-// bound boxes, then the update of its Adodc1. Once Command64 is there, this path clicks it.
-void storeClinicRow(Frm1 *main, int counter) {
-    auto *save = main->findChild<QPushButton *>(QStringLiteral("Command64"));
-    if (save) {
-        click(main, "Command9");
-        click(main, "Command67");
-    }
-    box(main, QStringLiteral("Text31"))->setText(crashplan::clinicName(counter));
-    childOf<QCheckBox>(main, QStringLiteral("Check1"))
-        ->setChecked(crashplan::logoFlag(counter) == QLatin1String("1"));
-    if (save) {
-        save->click();
-        return;
-    }
-    const Status stored = dataControlOf(main, QStringLiteral("Adodc1"))->update();
-    if (!stored)
-        fail(QStringLiteral("the clinic row was not stored: ") + stored.error());
-}
-
-// HOOK for the settings panels still to land: the question editor's save and the theme's
-// skin-list rewrite run here once their controls exist (Cmndedit/Text21/Text22/Command16 and
-// Command68/Txtthema); until then these steps are skipped. The test checks what they store
-// (the statements whole, the skin list one whole line) after every kill either way.
-void storeOtherSettings(Frm1 *main, int counter) {
-    if (main->findChild<QPushButton *>(QStringLiteral("Command16"))) {
-        click(main, "Command9");
-        click(main, "Cmndedit");
-        box(main, QStringLiteral("Text21"))->setText(QString::number(counter % 80 + 1));
-        auto *text = main->findChild<QWidget *>(QStringLiteral("Text22"));
-        if (auto *line = qobject_cast<QLineEdit *>(text))
-            line->setText(crashplan::clinicName(counter));
-        else if (text)
-            text->setProperty("plainText", crashplan::clinicName(counter));
-        click(main, "Command16");
-    }
-    if (main->findChild<QLineEdit *>(QStringLiteral("Txtthema"))) {
-        click(main, "Command9");
-        click(main, "Command68");
-        box(main, QStringLiteral("Txtthema"))->setText(QString::number(counter % 48 + 1));
-    }
-}
-
-[[noreturn]] void storeSettingsForever(Frm1 *main) {
+// Each save of the settings, numbered by `counter` (crashplan): the clinic particulars, the
+// logo flag, a statement in the question editor, the theme and the logo, each through its panel
+// as a user does it.
+[[noreturn]] void storeSettingsForever(Frm1 *main, ScriptedDialogs &dialogs,
+                                       const QStringList &logos) {
     int counter = crashplan::counterOf(box(main, QStringLiteral("Text31"))->text());
     say(QStringLiteral("ready"));
     for (;;) {
         ++counter;
-        storeClinicRow(main, counter);
-        storeOtherSettings(main, counter);
+        click(main, "Command9");
+        click(main, "Command67");
+        box(main, QStringLiteral("Text31"))->setText(crashplan::clinicName(counter));
+        box(main, QStringLiteral("Text30"))->setText(crashplan::clinicAddress(counter));
+        click(main, "Command64");
+        if (childOf<QFrame>(main, QStringLiteral("Frame9"))->isVisible())
+            fail(QStringLiteral("the clinic particulars were not saved"));
+
+        click(main, "Command9");
+        auto *flag = childOf<QCheckBox>(main, QStringLiteral("Check1"));
+        if (flag->isChecked() != (crashplan::logoFlag(counter) == QLatin1String("1")))
+            flag->click(); // stored at once
+
+        click(main, "Cmndedit");
+        box(main, QStringLiteral("Text21"))
+            ->setText(QString::number(crashplan::editedStatement(counter)));
+        childOf<QPlainTextEdit>(main, QStringLiteral("Text22"))
+            ->setPlainText(crashplan::statementText(counter));
+        click(main, "Command16");
+
+        click(main, "Command68"); // the menu is still open
+        box(main, QStringLiteral("Txtthema"))->setText(crashplan::theme(counter));
+
+        dialogs.pushFile(logos.at(crashplan::logoIndex(counter)));
+        click(main, "Command65");
+
         say(QStringLiteral("done %1").arg(counter));
         settle();
     }
@@ -220,16 +207,19 @@ int main(int argc, char *argv[]) {
     ProgramFolder::setPath(arguments.at(2));
     ProgramFolder::setSharedSkinFolder(qEnvironmentVariable("KELVANE_SKIN_SOURCE"));
 
-    // Boxes a store may show in each mode; any other one is a failure of the trial.
+    // Boxes a store may show in each mode; any other one is a failure of the trial. File
+    // dialogs are answered from the script.
     QStringList expected;
     if (mode == QLatin1String("restore"))
         expected = {QStringLiteral("آيا ميخواهيد اطلاعات را بازيابي کنيد؟"),
                     QStringLiteral("بازيابي اطلاعات انجام شد")};
     else if (mode == QLatin1String("settings"))
-        expected = {QStringLiteral("تغييرات با موفقيت ذخيره شد")};
+        expected = {QStringLiteral("تغييرات با موفقيت ذخيره شد"), QStringLiteral(" لوگو ذخيره شد")};
     ScriptedDialogs dialogs;
     dialogs.onShow([&expected](const ScriptedDialogs::Entry &entry) {
-        if (!expected.contains(entry.text))
+        const bool box = entry.kind == ScriptedDialogs::Kind::Message ||
+                         entry.kind == ScriptedDialogs::Kind::Timed;
+        if (box && !expected.contains(entry.text))
             fail(entry.title + QStringLiteral(" | ") +
                  QString(entry.text).replace(QLatin1Char('\n'), QLatin1String("\\n")));
     });
@@ -247,8 +237,8 @@ int main(int argc, char *argv[]) {
         typeAnswersForever(main, arguments.at(3).toUInt());
     if (mode == QLatin1String("restore") && arguments.size() > 4)
         restoreForever(main, dialogs, arguments.at(3), arguments.at(4));
-    if (mode == QLatin1String("settings"))
-        storeSettingsForever(main);
+    if (mode == QLatin1String("settings") && arguments.size() > 4)
+        storeSettingsForever(main, dialogs, arguments.mid(3, 2));
     std::fprintf(stderr, "kelvane_crashchild: unknown mode or missing arguments\n");
     return 64;
 }

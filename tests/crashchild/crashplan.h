@@ -48,12 +48,34 @@ inline QString answerOf(int digit) {
     return digit == 0 ? QString() : QString::number(digit);
 }
 
-// Settings: save number `counter` stores this clinic name, and the logo flag ticked on odd ones.
+// Settings: save number `counter` stores these clinic particulars, ticks the logo flag on odd
+// ones, gives one statement a text of its own, chooses a theme and stores one of two logos.
 inline QString clinicName(int counter) {
     return QStringLiteral("کلينيک %1").arg(counter);
 }
+inline QString clinicAddress(int counter) {
+    return QStringLiteral("خيابان %1").arg(counter);
+}
 inline QString logoFlag(int counter) {
     return counter % 2 ? QStringLiteral("1") : QStringLiteral("0");
+}
+inline int editedStatement(int counter) {
+    return counter % 80 + 1;
+}
+inline QString statementText(int counter) {
+    return QStringLiteral("متن ويرايش شده %1").arg(counter);
+}
+// The save whose text a statement holds (0 for none).
+inline int statementSaveOf(const QString &text) {
+    const int save = text.section(QLatin1Char(' '), -1).toInt();
+    return save > 0 && text == statementText(save) ? save : 0;
+}
+// The theme number; before the first save the skin list names theme 1.
+inline QString theme(int counter) {
+    return QString::number(counter % 48 + 1);
+}
+inline int logoIndex(int counter) {
+    return counter % 2;
 }
 // The counter a stored clinic name carries (0 for none).
 inline int counterOf(const QString &clinicName) {
