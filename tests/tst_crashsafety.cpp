@@ -70,10 +70,11 @@ Killed runAndKill(const QStringList &arguments, qint64 delayUs) {
         output += child.readAllStandardOutput();
     }
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+    const bool ended = child.waitForFinished(0); // before the kill, by itself
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished(StartTimeoutMs);
     output += child.readAllStandardOutput();
-    if (child.exitStatus() != QProcess::CrashExit) {
+    if (ended || child.exitStatus() != QProcess::CrashExit) {
         result.problem = QStringLiteral("the child ended before the kill:\n%1\n%2")
                              .arg(excerpt(output), excerpt(child.readAllStandardError()));
         return result;
@@ -85,6 +86,8 @@ Killed runAndKill(const QStringList &arguments, qint64 delayUs) {
         else if (!line.isEmpty()) // a line cut by the kill cannot be taken as done
             break;
     }
+    if (!lines.filter(QRegularExpression(QStringLiteral("^failed "))).isEmpty())
+        result.problem = QStringLiteral("the child failed:\n") + excerpt(output);
     return result;
 }
 

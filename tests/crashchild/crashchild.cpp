@@ -27,6 +27,7 @@
 #include "scripteddialogs.h"
 #include "testing/frmpas2.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,7 +59,7 @@ void say(const QString &line) {
 }
 
 void click(QWidget *window, const char *name) {
-    childOf<QPushButton>(window, QString::fromLatin1(name))->click();
+    childOf<QAbstractButton>(window, QString::fromLatin1(name))->click();
 }
 
 QLineEdit *box(QWidget *window, const QString &name) {
@@ -129,19 +130,39 @@ void settle() {
     }
 }
 
+template <typename Window> Window *shownWindow(const QString &name) {
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<Window *>(widget);
+            window && window->isVisible() && window->objectName() == name)
+            return window;
+    }
+    fail(name + QStringLiteral(" did not open"));
+}
+
+// Leaving with a backup, as a user leaves: the main window's exit, the exit window's backup box
+// ticked and confirmed; the backup window opens.
+Frmbackup *leaveWithBackup(Frm1 *main) {
+    click(main, "Command6");
+    settle();
+    QWidget *exit = shownWindow<QWidget>(QStringLiteral("exitpro"));
+    childOf<QCheckBox>(exit, QStringLiteral("Check1"))->setChecked(true);
+    click(exit, "k2");
+    Frmbackup *backup = shownWindow<Frmbackup>(QStringLiteral("Frmbackup"));
+    delete exit; // hidden for good: the program ends with the backup window
+    return backup;
+}
+
+// Restores, each in a run of the program as a user makes it: the main window loaded on the
+// database as it is, left with a backup, and the restore of the other backup.
 [[noreturn]] void restoreForever(Frm1 *main, ScriptedDialogs &dialogs, const QString &first,
                                  const QString &second) {
-    // Leaving with a backup: the main window goes first, then the backup window opens.
-    main->setLeaveFlag(QStringLiteral("1"));
-    main->close();
-    settle();
     const QString database = ProgramFolder::mainDatabase();
     say(QStringLiteral("ready"));
     for (;;) {
         // The two backups differ in length: the database's length tells which it holds.
         const QString backup =
             QFileInfo(database).size() == QFileInfo(first).size() ? second : first;
-        QPointer<Frmbackup> window = OpenBackupWindow();
+        QPointer<Frmbackup> window = leaveWithBackup(main);
         box(window, QStringLiteral("Text2"))->setText(backup);
         dialogs.pushReply(DialogService::Reply::Yes);
         click(window, "VisualButtonEx3");
@@ -149,6 +170,8 @@ void settle() {
         if (window)
             fail(QStringLiteral("the backup window stayed open after the restore"));
         say(QStringLiteral("done ") + QFileInfo(backup).fileName());
+        main = MainWindowHost::show(); // the next start
+        settle();
     }
 }
 
@@ -195,6 +218,12 @@ void settle() {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // A control that is not there (qFatal) ends the trial with its reason, not as a kill would.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtFatalMsg)
+            fail(text);
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     setUpUserInterface();
