@@ -12,8 +12,8 @@
 //                                                 and B in turn)
 //
 // Lines on standard output: "ready" once storing begins, "done <what>" after each store that
-// returned, and "failed <title> | <text>" for a box no store here should show; it then ends with
-// status 2.
+// returned, and "failed <why>" (a box no store here should show, as "<title> | <text>", or a
+// control or window that is not there); it then ends with status 2.
 
 #include "app/exitflow.h"
 #include "app/frm1.h"
