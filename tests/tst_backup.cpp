@@ -2,6 +2,7 @@
 #include "common/jalalidate.h"
 #include "data/database.h"
 #include "data/datacontrol.h"
+#include "folderfaults.h"
 #include "programfixture.h"
 
 #include <QCoreApplication>
@@ -14,84 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <optional>
-
-#ifdef Q_OS_LINUX
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
-#endif
-
 using namespace kelvane;
 
 namespace {
-
-// Mounts (a full or read-only drive) are made in a mount namespace of this process alone, so
-// none outlives the test. It must be entered before any thread starts.
-bool g_privateMounts = false;
-
-bool enterPrivateMounts() {
-#ifdef Q_OS_LINUX
-    return ::unshare(CLONE_NEWNS) == 0 &&
-           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-#else
-    return false;
-#endif
-}
-
-// Turns a folder into a small drive or a read-only one, and undoes it when it goes (before the
-// temporary folder that holds it is removed).
-class FolderGuard {
-public:
-    explicit FolderGuard(const QString &folder) : m_folder(folder) {}
-    ~FolderGuard() {
-#ifdef Q_OS_LINUX
-        if (m_mounts > 0) {
-            while (m_mounts-- > 0)
-                ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
-            return;
-        }
-#endif
-        if (m_permissions)
-            QFile::setPermissions(m_folder, *m_permissions);
-    }
-
-    bool mountSmallDrive(const QByteArray &size) {
-#ifdef Q_OS_LINUX
-        if (g_privateMounts && ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", 0,
-                                       ("size=" + size).constData()) == 0) {
-            ++m_mounts;
-            return true;
-        }
-#else
-        Q_UNUSED(size);
-#endif
-        return false;
-    }
-
-    // The folder as it is, but read-only for everyone, root included.
-    bool makeReadOnly() {
-#ifdef Q_OS_LINUX
-        if (g_privateMounts) {
-            const QByteArray path = QFile::encodeName(m_folder);
-            if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
-                return false;
-            ++m_mounts;
-            return ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
-                           nullptr) == 0;
-        }
-        if (::geteuid() == 0)
-            return false; // root writes whatever the permissions say
-#endif
-        m_permissions = QFile::permissions(m_folder);
-        return QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
-
-private:
-    QString m_folder;
-    int m_mounts = 0;
-    std::optional<QFileDevice::Permissions> m_permissions;
-};
 
 QByteArray bytesOf(const QString &path) {
     QFile file(path);
@@ -555,7 +481,8 @@ void TestBackup::closeAllReleasesEveryConnection() {
 }
 
 int main(int argc, char *argv[]) {
-    g_privateMounts = enterPrivateMounts();
+    // Before any thread starts.
+    enterPrivateMounts();
     QCoreApplication app(argc, argv);
     TestBackup test;
     return QTest::qExec(&test, argc, argv);

@@ -7,6 +7,8 @@
 //   clicked cmdUpdate
 //   box <title> | <text>          (line breaks in the text as "\n")
 
+#include "../startprobe/startprobe.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -68,14 +70,18 @@ private:
 
 } // namespace
 
-class UpdaterDriverPlugin : public QGenericPlugin {
+// The tests' one plugin: the updater's driver, and the start probe of the crash trials
+// (startprobe/), each under its own key.
+class TestDriversPlugin : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "updaterdriver.json")
 public:
     QObject *create(const QString &key, const QString &) override {
-        if (key.compare(QLatin1String("kelvaneupdaterdriver"), Qt::CaseInsensitive) != 0)
-            return nullptr;
-        return new UpdaterDriver;
+        if (key.compare(QLatin1String("kelvaneupdaterdriver"), Qt::CaseInsensitive) == 0)
+            return new UpdaterDriver;
+        if (key.compare(QLatin1String("kelvanestartprobe"), Qt::CaseInsensitive) == 0)
+            return createStartProbe();
+        return nullptr;
     }
 };
 

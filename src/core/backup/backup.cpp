@@ -167,15 +167,9 @@ Status CopyFileBlocks(const QString &source, const QString &target, const CopyHo
         }
         copied += runBytes;
     }
-    const Status synced = FileSystem::syncFile(output);
-    if (!synced) {
-        output.cancelWriting();
+    if (const Status committed = FileSystem::commitWholeFile(output); !committed)
         return Status::failure(
-            QStringLiteral("نوشتن در فايل %1 انجام نشد: %2").arg(shown(target), synced.error()));
-    }
-    if (!output.commit())
-        return Status::failure(
-            QStringLiteral("فايل %1 ساخته نشد: %2").arg(shown(target), output.errorString()));
+            QStringLiteral("نوشتن در فايل %1 انجام نشد: %2").arg(shown(target), committed.error()));
     return FileSystem::syncFolder(QFileInfo(target).absolutePath());
 }
 
@@ -201,8 +195,12 @@ Status SettleDatabase(const QString &database) {
     const Status checked = Database::check(schema::FileKind::Main, database);
     if (!checked)
         return checked;
-    // What is left is the empty journal a connection keeps between writes; nothing in it.
-    return removeIfThere(journalOf(database));
+    // What is left is the empty journal a connection keeps between writes; nothing in it: the
+    // check has just read the file, which SQLite refuses past a journal that holds a commit cut
+    // short. It goes where it can; in a folder that cannot be written (a drive remounted
+    // read-only after errors) it stays, and the backup onto another drive goes on.
+    QFile::remove(journalOf(database));
+    return Status::success();
 }
 
 Status StageRestore(const QString &backup, const QString &database, const CopyHook &beforeBlock) {

@@ -38,7 +38,8 @@ QString BackupClockText(const QTime &time);
 QString ProposedBackupName(const QString &jalaliDate, const QString &clock);
 
 // Brings the database to rest before it is copied: a commit cut short by a crash is rolled
-// back, and no journal is left beside the file. The program's connections must be closed.
+// back, and the empty journal beside the file is removed where the folder can be written. The
+// program's connections must be closed.
 Status SettleDatabase(const QString &database);
 
 // Restore, first step: the chosen file must be a whole Kelvane main database. It is copied

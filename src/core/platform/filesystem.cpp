@@ -45,6 +45,16 @@ Status syncFile(QFileDevice &file) {
     return Status::success();
 }
 
+Status commitWholeFile(QSaveFile &file) {
+    if (const Status synced = syncFile(file); !synced) {
+        file.cancelWriting();
+        return synced;
+    }
+    if (!file.commit())
+        return Status::failure(file.errorString());
+    return Status::success();
+}
+
 Status syncFolder(const QString &folder) {
 #ifdef Q_OS_WIN
     Q_UNUSED(folder);
@@ -79,9 +89,8 @@ Status writeWholeFile(const QString &path, const QByteArray &bytes) {
         file.cancelWriting();
         return Status::failure(error);
     }
-    // QSaveFile forces the data to the disk before it renames.
-    if (!file.commit())
-        return Status::failure(file.errorString());
+    if (const Status committed = commitWholeFile(file); !committed)
+        return committed;
     return syncFolder(QFileInfo(path).absolutePath());
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QFileDevice;
+class QSaveFile;
 
 namespace kelvane {
 
@@ -15,6 +16,12 @@ namespace FileSystem {
 
 // Writes Qt's buffer and forces the file's data to the disk.
 Status syncFile(QFileDevice &file);
+// Puts the new file of a QSaveFile in its place once the whole of it is on the disk: Qt's
+// buffer written and the file synced, both checked, then the rename. QSaveFile::commit() alone
+// (Qt 6.4) does not check the last write of its buffer: on a full drive it would put a file cut
+// short, even an empty one, in the place of the old and report success. On failure the old file
+// stays and nothing new is left.
+Status commitWholeFile(QSaveFile &file);
 // Makes new names and renames in the folder durable (a no-op where the system has no such
 // step).
 Status syncFolder(const QString &folder);

@@ -1,5 +1,7 @@
 #include "report/wholefile.h"
 
+#include "platform/filesystem.h"
+
 #include <QSaveFile>
 
 namespace kelvane::report {
@@ -23,9 +25,7 @@ Status writeWholeFile(const QString &path,
             *cancelled = true;
         return Status::success();
     }
-    if (!file.commit())
-        return Status::failure(file.errorString());
-    return Status::success();
+    return FileSystem::commitWholeFile(file);
 }
 
 } // namespace kelvane::report

@@ -1,5 +1,6 @@
 #include "update/filedownloader.h"
 
+#include "platform/filesystem.h"
 #include "platform/programstarter.h"
 
 #include <QCoreApplication>
@@ -205,9 +206,9 @@ bool FileDownloader::fetch(const QString &url, const QString &destination, const
         return false;
     }
     clearLastSystemError();
-    if (!file.commit()) {
+    if (const Status committed = FileSystem::commitWholeFile(file); !committed) {
         const int code = lastSystemErrorCode();
-        raiseWriteError(code ? code : int(file.error()), file.errorString());
+        raiseWriteError(code ? code : int(file.error()), committed.error());
         return false;
     }
     return true;
