@@ -174,14 +174,14 @@ void Frm1::buildMenu() {
         {m_updateButton, "Cmndupdate", QStringLiteral("بروز رساني"), 4965, QString()},
         {m_exitButton, "Command6", QStringLiteral("خروج"), 6075, QString()},
     };
-    for (const MenuButton &spec : buttons) {
-        spec.button = makeButton(m_menu, QString::fromLatin1(spec.name), spec.caption, 240,
-                                 spec.top, 1785, 555);
-        setLayoutFont(spec.button, QStringLiteral("B Nazanin"), 12, true);
-        if (!spec.hint.isEmpty()) {
-            spec.button->setProperty(HintProperty, spec.hint);
-            spec.button->setMouseTracking(true);
-            spec.button->installEventFilter(this);
+    for (const MenuButton &entry : buttons) {
+        entry.button = makeButton(m_menu, QString::fromLatin1(entry.name), entry.caption, 240,
+                                  entry.top, 1785, 555);
+        setLayoutFont(entry.button, QStringLiteral("B Nazanin"), 12, true);
+        if (!entry.hint.isEmpty()) {
+            entry.button->setProperty(HintProperty, entry.hint);
+            entry.button->setMouseTracking(true);
+            entry.button->installEventFilter(this);
         }
     }
     m_sourcesButton = makeButton(m_menu, QStringLiteral("Command11"), QStringLiteral("منابع"), 630,

@@ -132,9 +132,9 @@ void SettingsMenu::buildControls() {
         {m_closeButton, "Command69", QStringLiteral("خروج")},
     };
     int top = 540;
-    for (const auto &spec : buttons) {
-        spec.button =
-            panelButton(this, QString::fromLatin1(spec.name), spec.caption, 3180, top, 2400, 465);
+    for (const auto &entry : buttons) {
+        entry.button =
+            panelButton(this, QString::fromLatin1(entry.name), entry.caption, 3180, top, 2400, 465);
         top += 555;
     }
     connect(m_themeButton, &QPushButton::clicked, this, &SettingsMenu::themeRequested);

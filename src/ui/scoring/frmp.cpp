@@ -295,15 +295,15 @@ void Frmp::buildChart() {
         {4, QStringLiteral("هوش طبيعت گرا"), 6840, 6945, 6960},
     };
     int row = 0;
-    for (const auto &spec : rows) {
-        QLabel *caption = makeSheetLabel(this, QStringLiteral("lblscale(%1)").arg(spec.caption),
-                                         spec.text, 465, spec.captionTop, 1785, 405, rowFont, 12);
+    for (const auto &entry : rows) {
+        QLabel *caption = makeSheetLabel(this, QStringLiteral("lblscale(%1)").arg(entry.caption),
+                                         entry.text, 465, entry.captionTop, 1785, 405, rowFont, 12);
         makeRightToLeft(caption);
         m_captions << caption;
 
         QLabel *score =
             makeSheetLabel(this, QStringLiteral("LblKHAM(%1)").arg(row), QString(), 2385,
-                           spec.scoreTop, 255, 375, QStringLiteral("Arabic Transparent"), 12);
+                           entry.scoreTop, 255, 375, QStringLiteral("Arabic Transparent"), 12);
         score->setAlignment(Qt::AlignCenter);
         m_rawScores << score;
 
@@ -314,7 +314,7 @@ void Frmp::buildChart() {
         fill.setColor(QPalette::Window, kPurple);
         bar->setPalette(fill);
         bar->setAutoFillBackground(true);
-        placeTwips(bar, BarLeft, spec.barTop, 0, 300);
+        placeTwips(bar, BarLeft, entry.barTop, 0, 300);
         m_bars << bar;
         ++row;
     }
