@@ -38,7 +38,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -175,12 +174,7 @@ Frm1 *TestWholeRoad::start() {
 }
 
 void TestWholeRoad::programEnded() {
-    // Deleting a window deletes the windows it owns: each is taken only while it lives.
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        windows << widget;
-    for (const QPointer<QWidget> &window : std::as_const(windows))
-        delete window.data();
+    deleteAllWindows();
     FrmTest::unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_lock.reset();
