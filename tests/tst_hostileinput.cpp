@@ -46,6 +46,8 @@
 
 using namespace kelvane;
 
+class TestHostileInput;
+
 namespace {
 
 const QString NumbersOnly = QStringLiteral("شما بايد عدد وارد كنيد");
@@ -77,29 +79,14 @@ const QList<QPair<QString, QString>> &values() {
     return list;
 }
 
-enum class Driver {
-    Registration,      // Frm1 Frame10, stored by Command8
-    TestRunPrompt,     // the code prompt of the test run
-    TestRun,           // FrmTest particulars, stored by Command5
-    TestRunQuestion,   // FrmTest Text6
-    AnswerSheetCode,   // Frmpas2 Text4
-    AnswerBox,         // Frmpas2 Txt1(n)
-    ScoringPrompt,     // the code prompt of the scoring window
-    Scoring,           // FrmkLID particulars, stored by Cmdsave
-    DirectorySearch,   // FrmCode's three search boxes
-    DirectoryDeletion, // FrmCode Text5
-    Clinic,            // Frm1 Frame9, stored by Command64
-    EditorNumber,      // Frm1 Text21
-    Statement,         // Frm1 Text22, stored by Command16
-    Theme,             // Frm1 Txtthema
-    BackupPath,        // Frmbackup Text1
-    RestorePath,       // Frmbackup Text2
-};
+struct Field;
+// Enters the value into the field's box the way its window is used, then checks the outcome.
+using Drive = void (TestHostileInput::*)(const Field &, const QString &);
 
 struct Field {
     const char *window;
     const char *control;
-    Driver driver;
+    Drive drive;
     const char *column;  // where it is stored or what it searches
     int digits = 0;      // a number box: the most digits it takes (0: free text)
     bool listed = false; // printed in the score list
@@ -110,53 +97,6 @@ struct Field {
 };
 
 constexpr int Unlimited = 1000;
-
-const Field Fields[] = {
-    {"Frm1", "Text11", Driver::Registration, "Code", 0, true, true},
-    {"Frm1", "Text6", Driver::Registration, "FName", 0, false, false},
-    {"Frm1", "Text4", Driver::Registration, "LName", 0, false, false},
-    {"Frm1", "Text5", Driver::Registration, "Sen", 2, false, false},
-    {"Frm1", "Text7", Driver::Registration, "Tahsil", 0, false, false},
-    {"Frm1", "Text8", Driver::Registration, "Date", 0, false, false},
-    {"FrmTest", "code prompt", Driver::TestRunPrompt, "Code", 0, false, false},
-    {"FrmTest", "Text3", Driver::TestRun, "FName", 0, false, false},
-    {"FrmTest", "Text4", Driver::TestRun, "LName", 0, false, false},
-    {"FrmTest", "Text10", Driver::TestRun, "Jens", 0, true, false},
-    {"FrmTest", "Text5", Driver::TestRun, "Sen", 3, false, false},
-    {"FrmTest", "Text11", Driver::TestRun, "Taahol", 0, true, false},
-    {"FrmTest", "Text7", Driver::TestRun, "Tahsil", 0, false, false},
-    {"FrmTest", "Text8", Driver::TestRun, "Date", 0, false, false},
-    {"FrmTest", "Text9", Driver::TestRun, "Time", 0, false, false},
-    {"FrmTest", "Text6", Driver::TestRunQuestion, nullptr, Unlimited, false, false},
-    {"Frmpas2", "Text4", Driver::AnswerSheetCode, "Code", 0, false, false},
-    {"Frmpas2", "Txt1(1)", Driver::AnswerBox, nullptr, Unlimited, false, false},
-    {"FrmkLID", "code prompt", Driver::ScoringPrompt, "Code", 0, false, false},
-    {"FrmkLID", "Text3(3)", Driver::Scoring, "FName", 0, false, true},
-    {"FrmkLID", "Text12", Driver::Scoring, "LName", 0, false, false},
-    {"FrmkLID", "Text10", Driver::Scoring, "Jens", 0, true, false},
-    {"FrmkLID", "Text6", Driver::Scoring, "Sen", 3, false, false},
-    {"FrmkLID", "Text11", Driver::Scoring, "Taahol", 0, true, false},
-    {"FrmkLID", "Text7", Driver::Scoring, "Tahsil", 0, false, false},
-    {"FrmkLID", "Text8", Driver::Scoring, "Date", 0, false, false},
-    {"FrmkLID", "Text9", Driver::Scoring, "Time", 0, false, false},
-    {"FrmCode", "DataCombo6", Driver::DirectorySearch, "FName", 0, false, false},
-    {"FrmCode", "DataCombo1", Driver::DirectorySearch, "LName", 0, false, false},
-    {"FrmCode", "Combo3", Driver::DirectorySearch, "Group", 0, true, false},
-    {"FrmCode", "Text5", Driver::DirectoryDeletion, "Code", 0, false, false},
-    {"Frm1", "Text31", Driver::Clinic, "Name", 0, false, false},
-    {"Frm1", "Text30", Driver::Clinic, "Adress", 0, false, false},
-    {"Frm1", "Text24", Driver::Clinic, "T1", 0, false, false},
-    {"Frm1", "Text29", Driver::Clinic, "T2", 0, false, false},
-    {"Frm1", "Text2", Driver::Clinic, "T3", 0, false, false},
-    {"Frm1", "Text14", Driver::Clinic, "T4", 0, false, false},
-    {"Frm1", "Text27", Driver::Clinic, "T5", 0, false, false},
-    {"Frm1", "Text28", Driver::Clinic, "T6", 0, false, false},
-    {"Frm1", "Text21", Driver::EditorNumber, nullptr, Unlimited, false, false},
-    {"Frm1", "Text22", Driver::Statement, "QU", 0, false, false},
-    {"Frm1", "Txtthema", Driver::Theme, nullptr, Unlimited, false, false},
-    {"Frmbackup", "Text1", Driver::BackupPath, nullptr, 0, false, false},
-    {"Frmbackup", "Text2", Driver::RestorePath, nullptr, 0, false, false},
-};
 
 // The two test-takers every row starts with; their rows must come through untouched.
 struct Person {
@@ -222,14 +162,6 @@ void click(QWidget *window, const char *name) {
     childOf<QAbstractButton>(window, QString::fromLatin1(name))->click();
 }
 
-template <typename T> T *shown() {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<T *>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
 void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -252,6 +184,9 @@ private slots:
     void everyFieldTakesEveryValue();
 
 private:
+    // Every box a user types into, each with the way its window is driven.
+    static const Field Fields[];
+
     using Snapshot = QMap<QString, QString>;
     // Every row of the four tables, by table and stored order, read afresh.
     Snapshot snapshot();
@@ -271,21 +206,20 @@ private:
     void enter(QWidget *box, const QString &value, int digits);
 
     void registration(const Field &field, const QString &value);
-    void testRunPrompt(const QString &value);
+    void testRunPrompt(const Field &field, const QString &value);
     void testRun(const Field &field, const QString &value);
-    void testRunQuestion(const QString &value);
-    void answerSheetCode(const QString &value);
-    void answerBox(const QString &value);
-    void scoringPrompt(const QString &value);
+    void testRunQuestion(const Field &field, const QString &value);
+    void answerSheetCode(const Field &field, const QString &value);
+    void answerBox(const Field &field, const QString &value);
+    void scoringPrompt(const Field &field, const QString &value);
     void scoring(const Field &field, const QString &value);
     void directorySearch(const Field &field, const QString &value);
-    void directoryDeletion(const QString &value);
+    void directoryDeletion(const Field &field, const QString &value);
     void clinic(const Field &field, const QString &value);
-    void editorNumber(const QString &value);
-    void statement(const QString &value);
-    void theme(const QString &value);
-    void backupPath(const QString &value);
-    void restorePath(const QString &value);
+    void settingsNumber(const Field &field, const QString &value);
+    void statement(const Field &field, const QString &value);
+    void backupPath(const Field &field, const QString &value);
+    void restorePath(const Field &field, const QString &value);
 
     // A test-taker whose code (or searched field) holds exactly the value, and others that hold
     // something close to it, which no search for the value may find.
@@ -299,6 +233,53 @@ private:
     QList<QUrl> m_opened;
     Snapshot m_before;
     QStringList m_targetCodes;
+};
+
+const Field TestHostileInput::Fields[] = {
+    {"Frm1", "Text11", &TestHostileInput::registration, "Code", 0, true, true},
+    {"Frm1", "Text6", &TestHostileInput::registration, "FName", 0, false, false},
+    {"Frm1", "Text4", &TestHostileInput::registration, "LName", 0, false, false},
+    {"Frm1", "Text5", &TestHostileInput::registration, "Sen", 2, false, false},
+    {"Frm1", "Text7", &TestHostileInput::registration, "Tahsil", 0, false, false},
+    {"Frm1", "Text8", &TestHostileInput::registration, "Date", 0, false, false},
+    {"FrmTest", "code prompt", &TestHostileInput::testRunPrompt, "Code", 0, false, false},
+    {"FrmTest", "Text3", &TestHostileInput::testRun, "FName", 0, false, false},
+    {"FrmTest", "Text4", &TestHostileInput::testRun, "LName", 0, false, false},
+    {"FrmTest", "Text10", &TestHostileInput::testRun, "Jens", 0, true, false},
+    {"FrmTest", "Text5", &TestHostileInput::testRun, "Sen", 3, false, false},
+    {"FrmTest", "Text11", &TestHostileInput::testRun, "Taahol", 0, true, false},
+    {"FrmTest", "Text7", &TestHostileInput::testRun, "Tahsil", 0, false, false},
+    {"FrmTest", "Text8", &TestHostileInput::testRun, "Date", 0, false, false},
+    {"FrmTest", "Text9", &TestHostileInput::testRun, "Time", 0, false, false},
+    {"FrmTest", "Text6", &TestHostileInput::testRunQuestion, nullptr, Unlimited, false, false},
+    {"Frmpas2", "Text4", &TestHostileInput::answerSheetCode, "Code", 0, false, false},
+    {"Frmpas2", "Txt1(1)", &TestHostileInput::answerBox, nullptr, Unlimited, false, false},
+    {"FrmkLID", "code prompt", &TestHostileInput::scoringPrompt, "Code", 0, false, false},
+    {"FrmkLID", "Text3(3)", &TestHostileInput::scoring, "FName", 0, false, true},
+    {"FrmkLID", "Text12", &TestHostileInput::scoring, "LName", 0, false, false},
+    {"FrmkLID", "Text10", &TestHostileInput::scoring, "Jens", 0, true, false},
+    {"FrmkLID", "Text6", &TestHostileInput::scoring, "Sen", 3, false, false},
+    {"FrmkLID", "Text11", &TestHostileInput::scoring, "Taahol", 0, true, false},
+    {"FrmkLID", "Text7", &TestHostileInput::scoring, "Tahsil", 0, false, false},
+    {"FrmkLID", "Text8", &TestHostileInput::scoring, "Date", 0, false, false},
+    {"FrmkLID", "Text9", &TestHostileInput::scoring, "Time", 0, false, false},
+    {"FrmCode", "DataCombo6", &TestHostileInput::directorySearch, "FName", 0, false, false},
+    {"FrmCode", "DataCombo1", &TestHostileInput::directorySearch, "LName", 0, false, false},
+    {"FrmCode", "Combo3", &TestHostileInput::directorySearch, "Group", 0, true, false},
+    {"FrmCode", "Text5", &TestHostileInput::directoryDeletion, "Code", 0, false, false},
+    {"Frm1", "Text31", &TestHostileInput::clinic, "Name", 0, false, false},
+    {"Frm1", "Text30", &TestHostileInput::clinic, "Adress", 0, false, false},
+    {"Frm1", "Text24", &TestHostileInput::clinic, "T1", 0, false, false},
+    {"Frm1", "Text29", &TestHostileInput::clinic, "T2", 0, false, false},
+    {"Frm1", "Text2", &TestHostileInput::clinic, "T3", 0, false, false},
+    {"Frm1", "Text14", &TestHostileInput::clinic, "T4", 0, false, false},
+    {"Frm1", "Text27", &TestHostileInput::clinic, "T5", 0, false, false},
+    {"Frm1", "Text28", &TestHostileInput::clinic, "T6", 0, false, false},
+    {"Frm1", "Text21", &TestHostileInput::settingsNumber, nullptr, Unlimited, false, false},
+    {"Frm1", "Text22", &TestHostileInput::statement, "QU", 0, false, false},
+    {"Frm1", "Txtthema", &TestHostileInput::settingsNumber, nullptr, Unlimited, false, false},
+    {"Frmbackup", "Text1", &TestHostileInput::backupPath, nullptr, 0, false, false},
+    {"Frmbackup", "Text2", &TestHostileInput::restorePath, nullptr, 0, false, false},
 };
 
 void TestHostileInput::initTestCase() {
@@ -425,7 +406,7 @@ QStringList TestHostileInput::gridCodes(FrmCode *directory) {
 }
 
 QList<QStringList> TestHostileInput::savedList() {
-    ReportPreview *preview = shown<ReportPreview>();
+    ReportPreview *preview = shownWindow<ReportPreview>();
     if (!preview)
         return {};
     const QString csv = m_home.filePath(QStringLiteral("list.csv"));
@@ -496,7 +477,7 @@ FrmkLID *TestHostileInput::scoringWindowFor(const QString &code) {
     Frm1 *main = MainWindowHost::show();
     click(main, "Command3");
     flushDeletes();
-    FrmkLID *scoring = shown<FrmkLID>();
+    FrmkLID *scoring = shownWindow<FrmkLID>();
     if (!scoring)
         return nullptr;
     m_dialogs->pushInput(code);
@@ -528,41 +509,7 @@ void TestHostileInput::everyFieldTakesEveryValue_data() {
 void TestHostileInput::everyFieldTakesEveryValue() {
     QFETCH(int, field);
     QFETCH(QString, value);
-    const Field &f = Fields[field];
-    switch (f.driver) {
-    case Driver::Registration:
-        return registration(f, value);
-    case Driver::TestRunPrompt:
-        return testRunPrompt(value);
-    case Driver::TestRun:
-        return testRun(f, value);
-    case Driver::TestRunQuestion:
-        return testRunQuestion(value);
-    case Driver::AnswerSheetCode:
-        return answerSheetCode(value);
-    case Driver::AnswerBox:
-        return answerBox(value);
-    case Driver::ScoringPrompt:
-        return scoringPrompt(value);
-    case Driver::Scoring:
-        return scoring(f, value);
-    case Driver::DirectorySearch:
-        return directorySearch(f, value);
-    case Driver::DirectoryDeletion:
-        return directoryDeletion(value);
-    case Driver::Clinic:
-        return clinic(f, value);
-    case Driver::EditorNumber:
-        return editorNumber(value);
-    case Driver::Statement:
-        return statement(value);
-    case Driver::Theme:
-        return theme(value);
-    case Driver::BackupPath:
-        return backupPath(value);
-    case Driver::RestorePath:
-        return restorePath(value);
-    }
+    (this->*Fields[field].drive)(Fields[field], value);
 }
 
 // ---- Registration ------------------------------------------------------------------------------
@@ -633,14 +580,14 @@ void TestHostileInput::registration(const Field &field, const QString &value) {
 
 // ---- Test run ----------------------------------------------------------------------------------
 
-void TestHostileInput::testRunPrompt(const QString &value) {
+void TestHostileInput::testRunPrompt(const Field &, const QString &value) {
     addTarget(QStringLiteral("Code"), asciiDigits(value));
     const QString target = m_targetCodes.first();
     m_before = snapshot();
     Frm1 *main = MainWindowHost::show();
     m_dialogs->pushInput(value);
     click(main, "Command2");
-    FrmTest *run = shown<FrmTest>();
+    FrmTest *run = shownWindow<FrmTest>();
     QVERIFY(run);
     QCOMPARE(control<QLineEdit>(run, QStringLiteral("Text1"))->text(), target);
     QCOMPARE(control<QLineEdit>(run, QStringLiteral("Text3"))->text(), QStringLiteral("هدف"));
@@ -658,7 +605,7 @@ void TestHostileInput::testRun(const Field &field, const QString &value) {
     Frm1 *main = MainWindowHost::show();
     m_dialogs->pushInput(QStringLiteral("1"));
     click(main, "Command2");
-    FrmTest *run = shown<FrmTest>();
+    FrmTest *run = shownWindow<FrmTest>();
     QVERIFY(run);
     click(run, "Command1");
     const QString name = QString::fromLatin1(field.control);
@@ -693,12 +640,12 @@ void TestHostileInput::testRun(const Field &field, const QString &value) {
     }
 }
 
-void TestHostileInput::testRunQuestion(const QString &value) {
+void TestHostileInput::testRunQuestion(const Field &, const QString &value) {
     m_before = snapshot();
     Frm1 *main = MainWindowHost::show();
     m_dialogs->pushInput(QStringLiteral("1"));
     click(main, "Command2");
-    FrmTest *run = shown<FrmTest>();
+    FrmTest *run = shownWindow<FrmTest>();
     QVERIFY(run);
     click(run, "Command1");
     auto *box = control<QLineEdit>(run, QStringLiteral("Text6"));
@@ -734,7 +681,7 @@ void TestHostileInput::testRunQuestion(const QString &value) {
 
 // ---- Answer sheet ------------------------------------------------------------------------------
 
-void TestHostileInput::answerSheetCode(const QString &value) {
+void TestHostileInput::answerSheetCode(const Field &, const QString &value) {
     addTarget(QStringLiteral("Code"), asciiDigits(value));
     const QString target = m_targetCodes.first();
     m_before = snapshot();
@@ -756,7 +703,7 @@ void TestHostileInput::answerSheetCode(const QString &value) {
     click(sheet, "Command2");
 }
 
-void TestHostileInput::answerBox(const QString &value) {
+void TestHostileInput::answerBox(const Field &, const QString &value) {
     m_before = snapshot();
     Frm1 *main = MainWindowHost::show();
     click(main, "CmdPasokh");
@@ -787,7 +734,7 @@ void TestHostileInput::answerBox(const QString &value) {
 
 // ---- Scoring -----------------------------------------------------------------------------------
 
-void TestHostileInput::scoringPrompt(const QString &value) {
+void TestHostileInput::scoringPrompt(const Field &, const QString &value) {
     addTarget(QStringLiteral("Code"), asciiDigits(value));
     const QString target = m_targetCodes.first();
     m_before = snapshot();
@@ -848,7 +795,7 @@ void TestHostileInput::directorySearch(const Field &field, const QString &value)
     m_before = snapshot();
     Frm1 *main = MainWindowHost::show();
     click(main, "Command4");
-    FrmCode *directory = shown<FrmCode>();
+    FrmCode *directory = shownWindow<FrmCode>();
     QVERIFY(directory);
     auto *box = control<QComboBox>(directory, QString::fromLatin1(field.control));
     userinput::paste(box->lineEdit(), value);
@@ -865,7 +812,7 @@ void TestHostileInput::directorySearch(const Field &field, const QString &value)
     QCOMPARE(changedRows(m_before), QStringList());
 }
 
-void TestHostileInput::directoryDeletion(const QString &value) {
+void TestHostileInput::directoryDeletion(const Field &, const QString &value) {
     addTarget(QStringLiteral("Code"), asciiDigits(value));
     const QString target = m_targetCodes.first();
     m_before = snapshot();
@@ -873,7 +820,7 @@ void TestHostileInput::directoryDeletion(const QString &value) {
                               rowKey(QStringLiteral("IDE"), target)};
     Frm1 *main = MainWindowHost::show();
     click(main, "Command4");
-    FrmCode *directory = shown<FrmCode>();
+    FrmCode *directory = shownWindow<FrmCode>();
     QVERIFY(directory);
     const QStringList listed = gridCodes(directory);
     userinput::paste(control(directory, QStringLiteral("Text5")), value);
@@ -915,25 +862,7 @@ void TestHostileInput::clinic(const Field &field, const QString &value) {
     QCOMPARE(control<QLineEdit>(main, name)->text(), value);
 }
 
-void TestHostileInput::editorNumber(const QString &value) {
-    m_before = snapshot();
-    Frm1 *main = MainWindowHost::show();
-    click(main, "Command9");
-    click(main, "Cmndedit");
-    auto *box = control<QLineEdit>(main, QStringLiteral("Text21"));
-    const QString before = box->text();
-    box->selectAll();
-    enter(box, value, Unlimited);
-    const Typed typed = typedDigits(value);
-    const QString number = keptWithin(typed.digits, before, 1, 80);
-    QCOMPARE(box->text(), number);
-    QCOMPARE(control<QPlainTextEdit>(main, QStringLiteral("Text22"))->toPlainText(),
-             m_fixture->value(QStringLiteral("SELECT QU FROM QUS WHERE ID = ?"), {number}));
-    QCOMPARE(m_dialogs->timedTexts().contains(NumbersOnly), typed.refused);
-    QCOMPARE(changedRows(m_before), QStringList());
-}
-
-void TestHostileInput::statement(const QString &value) {
+void TestHostileInput::statement(const Field &, const QString &value) {
     m_before = snapshot();
     Frm1 *main = MainWindowHost::show();
     click(main, "Command9");
@@ -948,36 +877,44 @@ void TestHostileInput::statement(const QString &value) {
     // Read back as the test run shows it.
     m_dialogs->pushInput(QStringLiteral("1"));
     click(main, "Command2");
-    FrmTest *run = shown<FrmTest>();
+    FrmTest *run = shownWindow<FrmTest>();
     QVERIFY(run);
     click(run, "Command1");
     QCOMPARE(control<QLabel>(run, QStringLiteral("SkinLbl5"))->text(), value);
     click(run, "Command5");
 }
 
-void TestHostileInput::theme(const QString &value) {
-    m_fixture->installSkins();
+// The main window's two number boxes that keep within a range: the question editor's (1 … 80,
+// showing that statement) and the theme chooser's (1 … 48, kept in the skin list).
+void TestHostileInput::settingsNumber(const Field &field, const QString &value) {
+    const bool theme = QString::fromLatin1(field.control) == QLatin1String("Txtthema");
+    if (theme)
+        m_fixture->installSkins();
     m_before = snapshot();
     Frm1 *main = MainWindowHost::show();
     click(main, "Command9");
-    click(main, "Command68");
-    auto *box = control<QLineEdit>(main, QStringLiteral("Txtthema"));
+    click(main, theme ? "Command68" : "Cmndedit");
+    auto *box = control<QLineEdit>(main, QString::fromLatin1(field.control));
     const QString before = box->text();
     box->selectAll();
-    enter(box, value, Unlimited);
+    enter(box, value, field.digits);
     const Typed typed = typedDigits(value);
-    const QString number = keptWithin(typed.digits, before, 1, 48);
+    const QString number = keptWithin(typed.digits, before, 1, theme ? 48 : 80);
     QCOMPARE(box->text(), number);
-    QFile list(m_fixture->path() + QStringLiteral("/skin/skin.txt"));
-    QVERIFY(list.open(QIODevice::ReadOnly));
-    QCOMPARE(list.readAll(), number.toLatin1() + "\r\n");
+    if (theme) {
+        QCOMPARE(documents::fileBytes(m_fixture->path() + QStringLiteral("/skin/skin.txt")),
+                 number.toLatin1() + "\r\n");
+    } else {
+        QCOMPARE(control<QPlainTextEdit>(main, QStringLiteral("Text22"))->toPlainText(),
+                 m_fixture->value(QStringLiteral("SELECT QU FROM QUS WHERE ID = ?"), {number}));
+    }
     QCOMPARE(m_dialogs->timedTexts().contains(NumbersOnly), typed.refused);
     QCOMPARE(changedRows(m_before), QStringList());
 }
 
 // ---- Backup and restore ------------------------------------------------------------------------
 
-void TestHostileInput::backupPath(const QString &value) {
+void TestHostileInput::backupPath(const Field &, const QString &value) {
     m_before = snapshot();
     auto *window = new Frmbackup;
     QSignalSpy closed(window, &Frmbackup::closed);
@@ -1012,7 +949,7 @@ void TestHostileInput::backupPath(const QString &value) {
     QCOMPARE(changedRows(m_before), QStringList());
 }
 
-void TestHostileInput::restorePath(const QString &value) {
+void TestHostileInput::restorePath(const Field &, const QString &value) {
     // A backup holding both test-takers, under the value's name; then one of them goes.
     const QString name = value.trimmed();
     const QString source = m_fixture->path() + QStringLiteral("/Back/") + name;

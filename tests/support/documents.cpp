@@ -35,51 +35,51 @@ QString docxText(const QString &docx) {
     return text;
 }
 
-QList<QStringList> csvRows(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    if (!bytes.startsWith("\xEF\xBB\xBF")) {
-        qWarning("%s has no byte-order mark", qPrintable(path));
-        return {};
-    }
-    const QString text = QString::fromUtf8(bytes.mid(3));
-    QList<QStringList> rows;
-    QStringList row;
+QList<QStringList> csvRecords(const QString &text) {
+    QList<QStringList> records;
+    QStringList record;
     QString field;
     bool quoted = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < text.size() &&
-                text.at(i + 1) == QLatin1Char('"')) {
-                field += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
+                field += text.at(++i);
+            else if (c == QLatin1Char('"'))
                 quoted = false;
-            } else {
+            else
                 field += c;
-            }
         } else if (c == QLatin1Char('"')) {
             quoted = true;
         } else if (c == QLatin1Char(',')) {
-            row << field;
+            record << field;
             field.clear();
         } else if (c == QLatin1Char('\r') && i + 1 < text.size() &&
                    text.at(i + 1) == QLatin1Char('\n')) {
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
             ++i;
+            record << field;
+            records << record;
+            record.clear();
+            field.clear();
         } else {
             field += c;
         }
     }
-    if (!field.isEmpty() || !row.isEmpty())
-        rows << (row << field);
-    return rows;
+    return records;
+}
+
+QList<QStringList> csvRows(const QString &path) {
+    const QByteArray bytes = fileBytes(path);
+    if (!bytes.startsWith("\xEF\xBB\xBF")) {
+        qWarning("%s is unreadable or has no byte-order mark", qPrintable(path));
+        return {};
+    }
+    return csvRecords(QString::fromUtf8(bytes.mid(3)));
+}
+
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 } // namespace documents
