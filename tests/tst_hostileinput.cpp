@@ -218,6 +218,7 @@ private:
     void clinic(const Field &field, const QString &value);
     void settingsNumber(const Field &field, const QString &value);
     void statement(const Field &field, const QString &value);
+    void sources(const Field &field, const QString &value);
     void backupPath(const Field &field, const QString &value);
     void restorePath(const Field &field, const QString &value);
 
@@ -278,6 +279,7 @@ const Field TestHostileInput::Fields[] = {
     {"Frm1", "Text21", &TestHostileInput::settingsNumber, nullptr, Unlimited, false, false},
     {"Frm1", "Text22", &TestHostileInput::statement, "QU", 0, false, false},
     {"Frm1", "Txtthema", &TestHostileInput::settingsNumber, nullptr, Unlimited, false, false},
+    {"Frm1", "Text19", &TestHostileInput::sources, nullptr, 0, false, false},
     {"Frmbackup", "Text1", &TestHostileInput::backupPath, nullptr, 0, false, false},
     {"Frmbackup", "Text2", &TestHostileInput::restorePath, nullptr, 0, false, false},
 };
@@ -910,6 +912,24 @@ void TestHostileInput::settingsNumber(const Field &field, const QString &value) 
     }
     QCOMPARE(m_dialogs->timedTexts().contains(NumbersOnly), typed.refused);
     QCOMPARE(changedRows(m_before), QStringList());
+}
+
+// The sources can be edited on screen; nothing of it is kept.
+void TestHostileInput::sources(const Field &, const QString &value) {
+    m_before = snapshot();
+    Frm1 *main = MainWindowHost::show();
+    click(main, "Command9");
+    click(main, "Command11");
+    auto *text = control<QPlainTextEdit>(main, QStringLiteral("Text19"));
+    const QString fixed = text->toPlainText();
+    userinput::paste(text, value);
+    QCOMPARE(text->toPlainText(), value);
+    click(main, "Command13");
+    QVERIFY(m_dialogs->entries().isEmpty());
+    QCOMPARE(changedRows(m_before), QStringList());
+    delete main;
+    main = MainWindowHost::show();
+    QCOMPARE(control<QPlainTextEdit>(main, QStringLiteral("Text19"))->toPlainText(), fixed);
 }
 
 // ---- Backup and restore ------------------------------------------------------------------------
