@@ -44,7 +44,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 using namespace kelvane;
 using userinput::typeIntoFocus;
