@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/datacontrol.h"
 #include "data/datacontrolmodel.h"
+#include "documents.h"
 #include "programfixture.h"
 #include "scripteddialogs.h"
 #include "testing/frmcode.h"
@@ -41,11 +42,6 @@ const QString BackedUp = QStringLiteral("نسخه پشتيبان تهيه گرد
 const QString RestoreQuestion = QStringLiteral("آيا ميخواهيد اطلاعات را بازيابي کنيد؟");
 const QString NotRestored = QStringLiteral("عدم موفقيت در بازيابي اطلاعات ");
 const QString Restored = QStringLiteral("بازيابي اطلاعات انجام شد");
-
-QByteArray bytesOf(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 struct Shown {
     QString title, text;
@@ -242,14 +238,14 @@ void TestFrmbackup::emptyPathsAreRefused() {
     QFETCH(QString, button);
     QFETCH(QString, text);
     QFETCH(QString, message);
-    const QByteArray database = bytesOf(m_fixture->mainDatabase());
+    const QByteArray database = documents::fileBytes(m_fixture->mainDatabase());
     setText(box, text);
     click(button);
     compareMessages(*m_dialogs,
                     {{QStringLiteral("خطا"), message, Icon::Warning, Buttons::Ok, true}});
     QVERIFY(m_window->isVisible());
     QCOMPARE(m_closed->count(), 0);
-    QCOMPARE(bytesOf(m_fixture->mainDatabase()), database);
+    QCOMPARE(documents::fileBytes(m_fixture->mainDatabase()), database);
 }
 
 void TestFrmbackup::backupCopiesTheDatabaseAndEndsTheProgram() {
@@ -257,7 +253,7 @@ void TestFrmbackup::backupCopiesTheDatabaseAndEndsTheProgram() {
     setText(QStringLiteral("Text1"), target);
     click(QStringLiteral("VisualButtonEx2"));
     compareMessages(*m_dialogs, {{QString(), BackedUp, Icon::None, Buttons::Ok, false}});
-    QCOMPARE(bytesOf(target), bytesOf(m_fixture->mainDatabase()));
+    QCOMPARE(documents::fileBytes(target), documents::fileBytes(m_fixture->mainDatabase()));
     QCOMPARE(m_closed->count(), 1);
     QTRY_VERIFY(m_window.isNull());
 }
@@ -266,8 +262,8 @@ void TestFrmbackup::typedNameGoesToTheDialogsFolder() {
     QVERIFY(QDir().mkpath(backFolder()));
     setText(QStringLiteral("Text1"), QStringLiteral("typed.mdbB"));
     click(QStringLiteral("VisualButtonEx2"));
-    QCOMPARE(bytesOf(backFolder() + QStringLiteral("/typed.mdbB")),
-             bytesOf(m_fixture->mainDatabase()));
+    QCOMPARE(documents::fileBytes(backFolder() + QStringLiteral("/typed.mdbB")),
+             documents::fileBytes(m_fixture->mainDatabase()));
 }
 
 void TestFrmbackup::existingBackupIsReplacedOnlyOnYes_data() {
@@ -291,12 +287,12 @@ void TestFrmbackup::existingBackupIsReplacedOnlyOnYes() {
     if (yes) {
         compareMessages(*m_dialogs,
                         {question, {QString(), BackedUp, Icon::None, Buttons::Ok, false}});
-        QCOMPARE(bytesOf(target), bytesOf(m_fixture->mainDatabase()));
+        QCOMPARE(documents::fileBytes(target), documents::fileBytes(m_fixture->mainDatabase()));
         QCOMPARE(m_closed->count(), 1);
     } else {
         compareMessages(*m_dialogs,
                         {question, {QString(), NotReplaced, Icon::Information, Buttons::Ok, true}});
-        QCOMPARE(bytesOf(target), QByteArray("an older backup"));
+        QCOMPARE(documents::fileBytes(target), QByteArray("an older backup"));
         QCOMPARE(m_closed->count(), 0);
         QVERIFY(m_window->isVisible());
     }
@@ -330,13 +326,13 @@ void TestFrmbackup::declinedRestoreChangesNothing() {
     QVERIFY(CopyFileBlocks(m_fixture->mainDatabase(), backup));
     m_fixture->exec(QStringLiteral("DELETE FROM IDE"));
     m_fixture->reconnect();
-    const QByteArray before = bytesOf(m_fixture->mainDatabase());
+    const QByteArray before = documents::fileBytes(m_fixture->mainDatabase());
     setText(QStringLiteral("Text2"), backup);
     m_dialogs->pushReply(Reply::No);
     click(QStringLiteral("VisualButtonEx3"));
     compareMessages(*m_dialogs, {{QString(), RestoreQuestion, Icon::Question, Buttons::YesNo, true},
                                  {QString(), NotRestored, Icon::None, Buttons::Ok, false}});
-    QCOMPARE(bytesOf(m_fixture->mainDatabase()), before);
+    QCOMPARE(documents::fileBytes(m_fixture->mainDatabase()), before);
     QCOMPARE(m_closed->count(), 0);
 }
 
@@ -347,7 +343,7 @@ void TestFrmbackup::restoreRefusesAFileThatIsNotABackup() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a database\r\n");
     }
-    const QByteArray before = bytesOf(m_fixture->mainDatabase());
+    const QByteArray before = documents::fileBytes(m_fixture->mainDatabase());
     setText(QStringLiteral("Text2"), text);
     m_dialogs->pushReply(Reply::Yes);
     click(QStringLiteral("VisualButtonEx3"));
@@ -355,7 +351,7 @@ void TestFrmbackup::restoreRefusesAFileThatIsNotABackup() {
     QVERIFY2(last.text.startsWith(CopyFailed + QStringLiteral("\r\n")), qPrintable(last.text));
     QVERIFY(last.text.contains(QStringLiteral("نسخه پشتيبان بانک اطلاعات Kelvane نيست")));
     QCOMPARE(last.icon, Icon::Critical);
-    QCOMPARE(bytesOf(m_fixture->mainDatabase()), before);
+    QCOMPARE(documents::fileBytes(m_fixture->mainDatabase()), before);
     QVERIFY(m_window->isVisible());
     QCOMPARE(m_closed->count(), 0);
 }
@@ -394,7 +390,7 @@ void TestFrmbackup::everyConnectionIsClosedBeforeACopy() {
     setText(QStringLiteral("Text1"), target);
     click(QStringLiteral("VisualButtonEx2"));
     QVERIFY(!Database::connection(lingering.connectionName()).isOpen());
-    QCOMPARE(bytesOf(target), bytesOf(m_fixture->mainDatabase()));
+    QCOMPARE(documents::fileBytes(target), documents::fileBytes(m_fixture->mainDatabase()));
 }
 
 void TestFrmbackup::secondClickIsIgnoredAndClosingStopsTheCopy() {
@@ -475,7 +471,7 @@ void TestFrmbackup::replaceQuestionDefaultsToNo() {
     answer.stop();
     QCOMPARE(seen, QStringList({Replace, NotReplaced}));
     QVERIFY(noWasDefault);
-    QCOMPARE(bytesOf(target), QByteArray("older"));
+    QCOMPARE(documents::fileBytes(target), QByteArray("older"));
 }
 
 QTEST_MAIN(TestFrmbackup)

@@ -6,6 +6,7 @@
 #include "app/navigation.h"
 #include "controls.h"
 #include "data/datacontrolmodel.h"
+#include "documents.h"
 #include "pdftools.h"
 #include "platform/desktop.h"
 #include "platform/programfolder.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -104,14 +104,6 @@ QRect inCapture(const QWidget *control, const QImage &capture) {
     const qreal ratio = capture.devicePixelRatio();
     return QRect((QPointF(logical.topLeft()) * ratio).toPoint(),
                  (QSizeF(logical.size()) * ratio).toSize());
-}
-
-QByteArray unzipped(const QString &docx, const QString &part) {
-    QProcess process;
-    process.start(QStringLiteral("unzip"), {QStringLiteral("-p"), docx, part});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QByteArray();
-    return process.readAllStandardOutput();
 }
 
 } // namespace
@@ -348,10 +340,11 @@ void TestPrintouts::wordExport() {
     QVERIFY(previews().isEmpty());
 
     // The saved document is complete: the particulars text and the captured sheet.
-    const QString body = QString::fromUtf8(unzipped(document, QStringLiteral("word/document.xml")));
+    const QString body =
+        QString::fromUtf8(documents::unzipped(document, QStringLiteral("word/document.xml")));
     QVERIFY(body.contains(sheet->particularsTextShown().toHtmlEscaped()));
     QVERIFY(body.contains(QStringLiteral("كدآزمودني:7 -  نام: مريم")));
-    const QByteArray listing = unzipped(document, QStringLiteral("word/media/*"));
+    const QByteArray listing = documents::unzipped(document, QStringLiteral("word/media/*"));
     QImage picture;
     QVERIFY(picture.loadFromData(listing));
     // As Picture2 shows it: the sheet's top left part as large as that box, the clinic name in

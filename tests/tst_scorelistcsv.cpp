@@ -1,3 +1,4 @@
+#include "documents.h"
 #include "memorysource.h"
 #include "report/layouts.h"
 #include "report/scorelistcsv.h"
@@ -11,40 +12,6 @@ using namespace kelvane;
 using namespace kelvane::report;
 
 namespace {
-
-// RFC 4180 read back: records of fields, quotes doubled inside quoted fields.
-QVector<QStringList> parseCsv(const QString &text) {
-    QVector<QStringList> records;
-    QStringList record;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
-                field += text.at(++i);
-            else if (c == QLatin1Char('"'))
-                quoted = false;
-            else
-                field += c;
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            record << field;
-            field.clear();
-        } else if (c == QLatin1Char('\r') && i + 1 < text.size() &&
-                   text.at(i + 1) == QLatin1Char('\n')) {
-            ++i;
-            record << field;
-            records << record;
-            record.clear();
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    return records;
-}
 
 QMap<QString, QString> row(const QString &code, const QString &group, const QString &age = {}) {
     return {{QStringLiteral("Code"), code},
@@ -114,7 +81,7 @@ void TestScoreListCsv::listReadsBack() {
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QVERIFY(bytes.endsWith("\r\n"));
     const QString text = QString::fromUtf8(bytes.mid(3));
-    const QVector<QStringList> records = parseCsv(text);
+    const QList<QStringList> records = documents::csvRecords(text);
     QCOMPARE(records.size(), 4);
     QCOMPARE(records.at(0), scoreListCaptions());
     QCOMPARE(records.at(1),
@@ -137,7 +104,7 @@ void TestScoreListCsv::longListStreamsInChunks() {
     }));
     QVERIFY(source.largestRead <= 1000);
     QCOMPARE(progress, QVector<qint64>({1000, 2000, 2500}));
-    const QVector<QStringList> records = parseCsv(QString::fromUtf8(bytes.mid(3)));
+    const QList<QStringList> records = documents::csvRecords(QString::fromUtf8(bytes.mid(3)));
     QCOMPARE(records.size(), 2501);
     QCOMPARE(records.at(2500).mid(0, 2), QStringList({"2500", "Code2500"}));
 
@@ -149,7 +116,7 @@ void TestScoreListCsv::longListStreamsInChunks() {
     QVERIFY(scorelistcsv::write(
         again, &stopped, [](qint64 done, qint64) { return done < 1000; }, &cancelled));
     QVERIFY(cancelled);
-    QCOMPARE(parseCsv(QString::fromUtf8(stopped.data().mid(3))).size(), 1001);
+    QCOMPARE(documents::csvRecords(QString::fromUtf8(stopped.data().mid(3))).size(), 1001);
 }
 
 void TestScoreListCsv::failuresLeaveNoFile() {

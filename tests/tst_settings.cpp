@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "common/layout.h"
 #include "controls.h"
+#include "documents.h"
 #include "platform/programfolder.h"
 #include "programfixture.h"
 #include "scripteddialogs.h"
@@ -29,11 +30,6 @@ namespace {
 const QString Saved = QStringLiteral(" لوگو ذخيره شد");
 const QString ChangesSaved = QStringLiteral("تغييرات با موفقيت ذخيره شد");
 const QString DiskError = QStringLiteral("disk I/O error");
-
-QByteArray fileBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A small picture of one colour, written in the given format.
 QString writePicture(const QString &folder, const QString &name, const QColor &colour,
@@ -83,7 +79,7 @@ private:
     }
     QString skinSheet(const QString &number) const {
         return QString::fromUtf8(
-            fileBytes(m_fixture->path() + QStringLiteral("/skin/") + number + ".skn"));
+            documents::fileBytes(m_fixture->path() + QStringLiteral("/skin/") + number + ".skn"));
     }
 
 private Q_SLOTS:
@@ -274,7 +270,7 @@ void TestSettings::logoChoice() {
     const QString red = writePicture(m_fixture->path(), QStringLiteral("red.png"), Qt::red, "PNG");
     m_dialogs->pushFile(red);
     click("Command65");
-    QCOMPARE(fileBytes(logoFile), fileBytes(red));
+    QCOMPARE(documents::fileBytes(logoFile), documents::fileBytes(red));
     QVERIFY(shown("Frame8"));
     QCOMPARE(m_dialogs->entries().size(), 2);
     const ScriptedDialogs::Entry &saved = m_dialogs->entries().at(1);
@@ -294,7 +290,7 @@ void TestSettings::logoChoice() {
     m_dialogs->clear();
     QVERIFY(QFile::remove(logoFile));
     click("Command65");
-    QCOMPARE(fileBytes(logoFile), fileBytes(red));
+    QCOMPARE(documents::fileBytes(logoFile), documents::fileBytes(red));
     QCOMPARE(m_dialogs->texts().last(), Saved);
 
     // A BMP picture, read back by its content at the next start.
@@ -342,7 +338,7 @@ void TestSettings::unusableLogoKeepsTheEarlierOne() {
     QVERIFY(!m_dialogs->texts().contains(Saved));
     QCOMPARE(m_main->logo().toImage().pixelColor(3, 3), QColor(Qt::green));
     if (unreadablePicture)
-        QCOMPARE(fileBytes(logoFile), fileBytes(green));
+        QCOMPARE(documents::fileBytes(logoFile), documents::fileBytes(green));
 }
 
 void TestSettings::themeAppliesEachKeystroke() {
@@ -354,11 +350,11 @@ void TestSettings::themeAppliesEachKeystroke() {
     QTest::keyClick(number, Qt::Key_6);
     QCOMPARE(number->text(), QStringLiteral("6"));
     QCOMPARE(m_main->styleSheet(), skinSheet(QStringLiteral("6")));
-    QCOMPARE(fileBytes(list), QByteArray("6\r\n"));
+    QCOMPARE(documents::fileBytes(list), QByteArray("6\r\n"));
     QTest::keyClick(number, Qt::Key_0);
     QCOMPARE(number->text(), QStringLiteral("48"));
     QCOMPARE(m_main->styleSheet(), skinSheet(QStringLiteral("48")));
-    QCOMPARE(fileBytes(list), QByteArray("48\r\n"));
+    QCOMPARE(documents::fileBytes(list), QByteArray("48\r\n"));
     QCOMPARE(m_main->skinName(), QStringLiteral("48"));
     // Letters never enter.
     QTest::keyClick(number, Qt::Key_A);
@@ -411,7 +407,7 @@ void TestSettings::themeSteps() {
         click(button.toLatin1().constData());
     QCOMPARE(number->text(), theme);
     QCOMPARE(m_main->styleSheet(), skinSheet(theme));
-    QCOMPARE(fileBytes(m_fixture->path() + QStringLiteral("/skin/skin.txt")),
+    QCOMPARE(documents::fileBytes(m_fixture->path() + QStringLiteral("/skin/skin.txt")),
              theme.toLatin1() + "\r\n");
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/datacontrol.h"
 
+#include <QApplication>
 #include <QObject>
 #include <QString>
 
@@ -18,4 +19,13 @@ inline kelvane::DataControl *dataControlOf(const QObject *window, const QString 
     if (!control)
         qFatal("no data control %s", qPrintable(name));
     return control;
+}
+
+// The window of that class that shows on screen, as a user finds it; nullptr when none does.
+template <typename T> T *shownWindow() {
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<T *>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
 }

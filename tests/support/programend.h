@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -14,4 +17,17 @@ inline int runUntilTheProgramEnds(const std::function<void()> &act) {
     QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     timeout.start(5000);
     return QCoreApplication::exec();
+}
+
+// Deletes every window as the program's end does: the windows that belong to no other, each
+// taking the windows and popups it owns with it.
+inline void deleteAllWindows() {
+    QList<QPointer<QWidget>> owners;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->parentWidget())
+            owners << widget;
+    }
+    for (const QPointer<QWidget> &owner : std::as_const(owners))
+        delete owner.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -355,7 +355,8 @@ QByteArray DocxDocument::documentPart() const {
             xml->writeStartElement(kMain, QStringLiteral("rPr"));
             xml->writeEmptyElement(kMain, QStringLiteral("rtl"));
             xml->writeEndElement();
-            QString text = xmlText(paragraph.text);
+            // Line ends become breaks before the characters XML cannot hold are dropped.
+            QString text = paragraph.text;
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
             const QStringList lines = text.split(QLatin1Char('\n'));
@@ -364,7 +365,7 @@ QByteArray DocxDocument::documentPart() const {
                     xml->writeEmptyElement(kMain, QStringLiteral("br"));
                 xml->writeStartElement(kMain, QStringLiteral("t"));
                 xml->writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-                xml->writeCharacters(lines.at(i));
+                xml->writeCharacters(xmlText(lines.at(i)));
                 xml->writeEndElement();
             }
             xml->writeEndElement(); // r
