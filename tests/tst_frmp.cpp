@@ -1,5 +1,6 @@
 #include "common/layout.h"
 #include "programfixture.h"
+#include "samples.h"
 #include "scoring/frmp.h"
 #include "scripteddialogs.h"
 
@@ -14,20 +15,6 @@
 using namespace kelvane;
 
 namespace {
-
-ProfileParticulars fullParticulars() {
-    ProfileParticulars p;
-    p.code = QStringLiteral("12");
-    p.firstName = QStringLiteral("مريم");
-    p.familyName = QStringLiteral("احمدي");
-    p.age = QStringLiteral("27");
-    p.maritalStatus = QStringLiteral("مجرد");
-    p.sex = QStringLiteral("زن");
-    p.education = QStringLiteral("ليسانس");
-    p.group = QStringLiteral("B");
-    p.date = QStringLiteral("1402/03/14");
-    return p;
-}
 
 QStringList scores(std::initializer_list<const char *> values) {
     QStringList result;
@@ -106,7 +93,7 @@ void TestFrmp::barWidths() {
     QFETCH(int, end);
 
     // The score under test in every row, so each bar is checked.
-    Frmp *sheet = Frmp::open(m_scoring, fullParticulars(), QStringList(8, score));
+    Frmp *sheet = Frmp::open(m_scoring, sampleTestTaker(), QStringList(8, score));
     for (int row = 0; row < 8; ++row) {
         QCOMPARE(sheet->barWidthTwips(row), width);
         QCOMPARE(Frmp::BarLeft + sheet->barWidthTwips(row), end);
@@ -118,7 +105,7 @@ void TestFrmp::barWidths() {
 }
 
 void TestFrmp::gridStaysVisibleAcrossBars() {
-    Frmp *sheet = Frmp::open(m_scoring, fullParticulars(),
+    Frmp *sheet = Frmp::open(m_scoring, sampleTestTaker(),
                              scores({"50", "0", "50", "50", "50", "50", "50", "50"}));
     const QImage picture = sheet->grab().toImage();
     auto *bar = sheet->findChild<QFrame *>(QStringLiteral("shpr(0)"));
@@ -146,7 +133,7 @@ void TestFrmp::particularsAndClinic() {
     m_fixture->exec(
         QStringLiteral("UPDATE \"Theme\" SET \"Name\" = ?, \"Adress\" = ?"),
         {QStringLiteral("کلينيک 'آرامش'"), QStringLiteral("تهران، خيابان \"آزادي\" 10%")}, true);
-    Frmp::open(m_scoring, fullParticulars(),
+    Frmp::open(m_scoring, sampleTestTaker(),
                scores({"37", "20", "10", "50", "0", "45", "11.5", "33"}));
 
     const QStringList expected{QStringLiteral("12"), QStringLiteral("مريم احمدي"),
@@ -177,7 +164,7 @@ void TestFrmp::particularsText_data() {
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("full")
-        << fullParticulars()
+        << sampleTestTaker()
         << QStringLiteral(
                "كدآزمودني:12 -  نام: مريم -  نام خانوادگي:  احمدي -  جنس:  زن -  سن:  27 "
                "-  وضعيت تاهل:   مجرد -  تحصيلات:  ليسانس");
@@ -198,7 +185,7 @@ void TestFrmp::particularsText() {
 }
 
 void TestFrmp::refillLeavesNothingOfPrevious() {
-    Frmp *first = Frmp::open(m_scoring, fullParticulars(), QStringList(8, QStringLiteral("50")));
+    Frmp *first = Frmp::open(m_scoring, sampleTestTaker(), QStringList(8, QStringLiteral("50")));
 
     ProfileParticulars other;
     other.code = QStringLiteral("13");
@@ -220,7 +207,7 @@ void TestFrmp::refillLeavesNothingOfPrevious() {
 }
 
 void TestFrmp::redrawnAtActivation() {
-    Frmp *sheet = Frmp::open(m_scoring, fullParticulars(), QStringList(8, QStringLiteral("20")));
+    Frmp *sheet = Frmp::open(m_scoring, sampleTestTaker(), QStringList(8, QStringLiteral("20")));
     // The raw-score label changed behind the bars' back: activation draws them again.
     label(QStringLiteral("LblKHAM(2)"))->setText(QStringLiteral("30"));
     QCOMPARE(sheet->barWidthTwips(2), 3300);
@@ -231,7 +218,7 @@ void TestFrmp::redrawnAtActivation() {
 }
 
 void TestFrmp::closingShowsScoringWindow() {
-    Frmp *sheet = Frmp::open(m_scoring, fullParticulars(), QStringList(8, QStringLiteral("20")));
+    Frmp *sheet = Frmp::open(m_scoring, sampleTestTaker(), QStringList(8, QStringLiteral("20")));
     QVERIFY(!m_scoring->isVisible());
     QVERIFY(sheet->findChild<QPushButton *>(QStringLiteral("cmdr"))->isHidden());
     QCOMPARE(sheet->findChild<QPushButton *>(QStringLiteral("cmdexit"))->text(),

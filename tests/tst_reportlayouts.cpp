@@ -4,6 +4,7 @@
 #include "programfixture.h"
 #include "report/layouts.h"
 #include "report/reportrenderer.h"
+#include "samples.h"
 
 #include <QImage>
 #include <QPainter>
@@ -16,30 +17,7 @@ using namespace kelvane::report;
 namespace {
 
 ClinicParticulars clinic(bool logo) {
-    ClinicParticulars particulars;
-    particulars.name = QStringLiteral("مرکز مشاوره آرامش انديشه");
-    particulars.address = QStringLiteral("تهران، خيابان وليعصر، کوچه دوم، پلاک 12");
-    particulars.contactLines =
-        QStringLiteral("تلفن: 02188888888\r\nهمراه: 09120000000\r\ninfo@example.com\r\n");
-    QImage picture(150, 130, QImage::Format_RGB32);
-    picture.fill(QColor(0, 128, 128));
-    particulars.logo = picture;
-    particulars.printLogo = logo;
-    return particulars;
-}
-
-TestTakerParticulars particulars() {
-    TestTakerParticulars p;
-    p.code = QStringLiteral("12");
-    p.group = QStringLiteral("B");
-    p.firstName = QStringLiteral("مريم");
-    p.familyName = QStringLiteral("احمدي");
-    p.sex = QStringLiteral("زن");
-    p.age = QStringLiteral("27");
-    p.maritalStatus = QStringLiteral("مجرد");
-    p.education = QStringLiteral("ليسانس");
-    p.date = QStringLiteral("1402/03/14");
-    return p;
+    return sampleClinic(logo);
 }
 
 QImage sheet() {
@@ -129,14 +107,14 @@ void TestReportLayouts::profileToPdf_data() {
 
 void TestReportLayouts::profileToPdf() {
     QFETCH(bool, logo);
-    Report report = profileReport(clinic(logo), particulars(), sheet());
+    Report report = profileReport(clinic(logo), sampleTestTaker(), sheet());
     const QString pdf = pdfOf(report, QStringLiteral("profile.pdf"));
     QVERIFY(!pdf.isEmpty());
     QCOMPARE(pdftools::pageCount(pdf), 1);
     QCOMPARE(pdftools::imageCount(pdf), logo ? 2 : 1);
 
     const QString text = words(pdf);
-    const TestTakerParticulars p = particulars();
+    const TestTakerParticulars p = sampleTestTaker();
     for (const QString &wanted : {clinic(logo).name,
                                   QStringLiteral("نرم افزار تست هوش چندگانه گاردنر"),
                                   QStringLiteral("كدآزمودني:"),

@@ -1,6 +1,7 @@
 #include "memorysource.h"
 #include "report/layouts.h"
 #include "report/reportrenderer.h"
+#include "samples.h"
 
 #include <QImage>
 #include <QPainter>
@@ -73,15 +74,7 @@ ReportLayout oneText(const ReportControl &text) {
 }
 
 ClinicParticulars clinic(bool logo) {
-    ClinicParticulars particulars;
-    particulars.name = QStringLiteral("مرکز مشاوره آرامش");
-    particulars.address = QStringLiteral("تهران، خيابان وليعصر");
-    particulars.contactLines = QStringLiteral("تلفن: 021-88888888\r\n");
-    QImage picture(120, 100, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    particulars.logo = picture;
-    particulars.printLogo = logo;
-    return particulars;
+    return sampleClinic(logo);
 }
 
 } // namespace
