@@ -55,6 +55,14 @@ Status commitWholeFile(QSaveFile &file) {
     return Status::success();
 }
 
+void startWriteBack(QFileDevice &file) {
+    if (!file.flush())
+        return; // the failure shows again, and is reported, at the sync
+#ifdef Q_OS_LINUX
+    ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 Status syncFolder(const QString &folder) {
 #ifdef Q_OS_WIN
     Q_UNUSED(folder);

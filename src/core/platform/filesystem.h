@@ -22,6 +22,10 @@ Status syncFile(QFileDevice &file);
 // short, even an empty one, in the place of the old and report success. On failure the old file
 // stays and nothing new is left.
 Status commitWholeFile(QSaveFile &file);
+// Asks the system to start writing what has been written so far to the disk, without waiting
+// for it, so a later sync of a large file has little left to do (a no-op where the system has
+// no such step). Qt's buffer is written first.
+void startWriteBack(QFileDevice &file);
 // Makes new names and renames in the folder durable (a no-op where the system has no such
 // step).
 Status syncFolder(const QString &folder);

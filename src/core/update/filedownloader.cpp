@@ -181,6 +181,7 @@ bool FileDownloader::fetch(const QString &url, const QString &destination, const
         return false;
     }
     qint64 received = 0;
+    qint64 writtenBackUpTo = 0;
     QByteArray chunk;
     do {
         chunk = m_transfer.getChunk(ChunkBytes);
@@ -193,6 +194,11 @@ bool FileDownloader::fetch(const QString &url, const QString &destination, const
         if (m_cancel)
             return false;
         received += chunk.size();
+        // The disk starts on the file as it arrives, so the sync at the end is short.
+        if (received - writtenBackUpTo >= WriteBackBytes) {
+            FileSystem::startWriteBack(file);
+            writtenBackUpTo = received;
+        }
         const qint64 percent =
             expected > 0 ? percentOf(received, expected) : (m_transfer.bodyComplete() ? 100 : 0);
         emit DownloadProgress(QString::number(percent));

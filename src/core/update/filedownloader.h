@@ -57,6 +57,7 @@ private:
     bool m_downloading = false;
     QElapsedTimer m_lastTurn;
     static constexpr int TurnIntervalMs = 5;
+    static constexpr qint64 WriteBackBytes = 8 * 1024 * 1024;
 };
 
 } // namespace kelvane
